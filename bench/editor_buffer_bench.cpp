@@ -1,17 +1,25 @@
-// The editor's line buffer with big files: loading a 100 MB script, inserting
-// and deleting lines in the middle of it, and the undo list's memory per
-// typed character.
+// The editor's line buffer with big files: loading a 100 MB script (beside a
+// plain read of the file split into lines), inserting and deleting lines in
+// the middle of it, and the undo list's memory per typed character.
+#include "BesideBaseline.h"
 #include "editor/SynEditTextBuffer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,30 +82,63 @@ const BigScript& bigScript() {
     return script;
 }
 
+// The baseline of a load: the whole file read with one read and split into
+// (start, length) pairs at LF, a CR before it dropped.
+std::size_t readAndSplit(const std::string& name) {
+    const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 0;
+    const auto size = static_cast<std::size_t>(::lseek(file, 0, SEEK_END));
+    auto text = std::make_unique_for_overwrite<char[]>(size);
+    std::size_t done = 0;
+    for (ssize_t count = 1; done < size && count > 0; done += static_cast<std::size_t>(count))
+        count = ::pread(file, text.get() + done, size - done, static_cast<off_t>(done));
+    ::close(file);
+    std::vector<std::string_view> lines;
+    const char* const end = text.get() + done;
+    for (const char* start = text.get(); start <= end;) {
+        const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+        const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : end;
+        const char* textEnd = lineEnd > start && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        lines.emplace_back(start, static_cast<std::size_t>(textEnd - start));
+        start = lineEnd + 1;
+    }
+    benchmark::DoNotOptimize(lines.data());
+    return lines.size();
+}
+
 void BM_LoadBigScript(benchmark::State& state) {
     const BigScript& script = bigScript();
     double bytesPerFileByte = 0;
     double peakPerFileByte = 0;
+    BesideBaseline beside(state);
     for (auto _ : state) {
         const std::size_t heapBefore = heapInUse();
         resetPeakResidentSize();
         const std::size_t residentBefore = peakResidentSize();
         TSynEditStringList list;
-        list.LoadFromFile(script.name());
-        state.PauseTiming();
-        if (static_cast<std::size_t>(list.Count()) != script.lines() + 1)
+        std::size_t plainLines = 0;
+        std::size_t heapAfter = 0;
+        std::size_t residentAfter = 0;
+        beside.iteration(
+            [&] {
+                list.LoadFromFile(script.name());
+                // Before the baseline takes memory of its own.
+                heapAfter = heapInUse();
+                residentAfter = peakResidentSize();
+            },
+            [&] { plainLines = readAndSplit(script.name()); });
+        if (static_cast<std::size_t>(list.Count()) != script.lines() + 1 || plainLines != script.lines() + 1)
             state.SkipWithError("wrong line count");
-        bytesPerFileByte = static_cast<double>(heapInUse() - heapBefore) / static_cast<double>(script.size());
+        bytesPerFileByte = static_cast<double>(heapAfter - heapBefore) / static_cast<double>(script.size());
         peakPerFileByte =
-            static_cast<double>(peakResidentSize() - residentBefore) / static_cast<double>(script.size());
-        state.ResumeTiming();
+            static_cast<double>(residentAfter - residentBefore) / static_cast<double>(script.size());
     }
     state.counters["heap_bytes_per_file_byte"] = bytesPerFileByte;
     state.counters["peak_resident_bytes_per_file_byte"] = peakPerFileByte;
     state.counters["lines"] = static_cast<double>(bigScript().lines() + 1);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
 }
-BENCHMARK(BM_LoadBigScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadBigScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first line inserted in the middle of the 100 MB script just loaded, on its own:
 // it should cost what later insertions do.
@@ -113,6 +154,53 @@ void BM_FirstEditAfterLoadingBigScript(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstEditAfterLoadingBigScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The processor time of this thread, which leaves out the time the machine
+// gave to other processes.
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// After the first edit, lines inserted and deleted all over the 100 MB script:
+// the slowest of them counts, as a user waits for every one. On a shared
+// machine the slowest by the clock may include a time slice given to another
+// process; the slowest by this thread's processor time does not.
+void BM_LaterEditsInBigScript(benchmark::State& state) {
+    constexpr int editsPerIteration = 2000;
+    constexpr double OneMillisecond = 0.001;
+    const BigScript& script = bigScript();
+    TSynEditStringList list;
+    list.LoadFromFile(script.name());
+    list.Insert(list.Count() / 2, "  var inserted = true;");
+    std::mt19937 random(49);
+    double slowest = 0;
+    double slowestOnThisThread = 0;
+    int overOneMillisecond = 0;
+    for (auto _ : state) {
+        for (int edit = 0; edit < editsPerIteration; ++edit) {
+            const auto line = static_cast<Integer>(random() % static_cast<unsigned>(list.Count()));
+            const bool inserting = edit % 2 == 0;
+            const double threadStarted = threadSeconds();
+            const double seconds = BesideBaseline::secondsOf([&] {
+                if (inserting)
+                    list.Insert(line, "  var inserted = true;");
+                else
+                    list.Delete(line);
+            });
+            const double onThisThread = threadSeconds() - threadStarted;
+            slowestOnThisThread = std::max(slowestOnThisThread, onThisThread);
+            if (onThisThread > OneMillisecond) ++overOneMillisecond;
+            slowest = std::max(slowest, seconds);
+        }
+    }
+    state.counters["slowest_edit_ms"] = slowest * 1000;
+    state.counters["slowest_edit_thread_ms"] = slowestOnThisThread * 1000;
+    state.counters["edits_over_1ms_thread"] = overOneMillisecond;
+    state.counters["edits"] = static_cast<double>(state.iterations()) * editsPerIteration;
+}
+BENCHMARK(BM_LaterEditsInBigScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Inserting a line in the middle and deleting it again, in buffers of
 // growing size: the time per pair must not grow with the buffer.
