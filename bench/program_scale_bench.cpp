@@ -53,40 +53,60 @@ const std::string& library(int Scripts) {
 
 enum class Screen { Headless, Xvfb };
 
+// The screens and the window shown on one. The members go in reverse order at
+// exit: the window first, while its screen and private X server are there.
+struct Session {
+    std::unique_ptr<PrivateXServer> server;
+    std::shared_ptr<Backend> headless = std::make_shared<HeadlessBackend>();
+    std::shared_ptr<Backend> desktop;
+    bool desktopTried = false;
+    std::unique_ptr<TMainForm> form;
+    std::pair<Screen, int> made{Screen::Headless, 0};
+};
+
+Session& session() {
+    static Session current;
+    return current;
+}
+
+std::shared_ptr<Backend> openDesktop(Session& Current) {
+    if (!PrivateXServer::Installed()) return nullptr;
+    Current.server = std::make_unique<PrivateXServer>();
+    if (Current.server->Display().empty()) return nullptr;
+    setenv("DISPLAY", Current.server->Display().c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    return GtkBackend::Open();
+}
+
 std::shared_ptr<Backend> backendFor(Screen Kind) {
-    static std::shared_ptr<Backend> headless = std::make_shared<HeadlessBackend>();
-    if (Kind == Screen::Headless) return headless;
-    static std::unique_ptr<PrivateXServer> server;
-    static std::shared_ptr<Backend> desktop = []() -> std::shared_ptr<Backend> {
-        if (!PrivateXServer::Installed()) return nullptr;
-        server = std::make_unique<PrivateXServer>();
-        if (server->Display().empty()) return nullptr;
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        return GtkBackend::Open();
-    }();
-    return desktop;
+    Session& current = session();
+    if (Kind == Screen::Headless) return current.headless;
+    if (!current.desktopTried) {
+        current.desktopTried = true;
+        current.desktop = openDesktop(current);
+    }
+    return current.desktop;
 }
 
 // The main window over the library of `Scripts`, shown on the backend of
 // `Kind`; made anew when either changes.
 TMainForm* mainWindow(Screen Kind, int Scripts) {
-    static std::unique_ptr<TMainForm> form;
-    static std::pair<Screen, int> made{Screen::Headless, 0};
-    if (form && made == std::make_pair(Kind, Scripts)) return form.get();
-    form.reset();
+    scratch();
+    Session& current = session();
+    if (current.form && current.made == std::make_pair(Kind, Scripts)) return current.form.get();
+    current.form.reset();
     std::shared_ptr<Backend> backend = backendFor(Kind);
     if (!backend) return nullptr;
     static const bool formsReady = (InitializeTntForms(), Application->Initialize(), true);
     (void)formsReady;
     InstallAsBackend(backend);
     std::ofstream(SettingsFileName()) << "[Database]\nLastDBase=" << library(Scripts) << "\n";
-    form.reset(NewForm<TMainForm>(nullptr));
+    current.form.reset(NewForm<TMainForm>(nullptr));
     std::filesystem::remove(SettingsFileName());
-    form->Show();
+    current.form->Show();
     Application->ProcessMessages();
-    made = {Kind, Scripts};
-    return form.get();
+    current.made = {Kind, Scripts};
+    return current.form.get();
 }
 
 void switchCategories(benchmark::State& state, Screen Kind) {

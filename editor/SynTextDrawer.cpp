@@ -137,8 +137,9 @@ void TheFontsInfoManager::RetrieveLogFontForComparison(TFont* ABaseFont, LOGFONT
 }
 
 TheFontsInfoManager* GetFontsInfoManager() {
-    static TheFontsInfoManager manager;
-    return &manager;
+    // Never freed: editors destroyed at exit, after this unit, still release their fonts here.
+    static TheFontsInfoManager* manager = new TheFontsInfoManager;
+    return manager;
 }
 
 // ---- TheFontStock -------------------------------------------------------------

@@ -130,11 +130,13 @@ HWND ownerDrawnControl(HWND Parent, const TMessage& Message) {
 // ---- Control canvases ----
 
 std::mutex& canvasListMutex() {
-    static std::mutex mutex;
+    // Never freed: forms destroyed at exit, after this unit, still reach it.
+    static std::mutex& mutex = *new std::mutex;
     return mutex;
 }
 std::vector<TControlCanvas*>& canvasList() {
-    static std::vector<TControlCanvas*> list;
+    // Never freed: forms destroyed at exit, after this unit, still reach it.
+    static std::vector<TControlCanvas*>& list = *new std::vector<TControlCanvas*>;
     return list;
 }
 

@@ -68,7 +68,8 @@ bool takeWord(AnsiString& text, const char* word) {
 // ---- Commands ----
 
 std::set<Word>& usedCommands() {
-    static std::set<Word> commands;
+    // Never freed: forms destroyed at exit, after this unit, still reach it.
+    static std::set<Word>& commands = *new std::set<Word>;
     return commands;
 }
 
@@ -1010,7 +1011,8 @@ void TMenu::Loaded() {
 namespace {
 
 std::map<TCustomForm*, TMainMenu*>& formMenus() {
-    static std::map<TCustomForm*, TMainMenu*> menus;
+    // Never freed: forms destroyed at exit, after this unit, still reach it.
+    static std::map<TCustomForm*, TMainMenu*>& menus = *new std::map<TCustomForm*, TMainMenu*>;
     return menus;
 }
 
@@ -1107,7 +1109,8 @@ TMainMenu* GetFormMenu(TCustomForm* Form) {
 namespace {
 
 TPopupList& defaultPopupList() {
-    static TPopupList list;
+    // Never freed: forms destroyed at exit, after this unit, still reach it.
+    static TPopupList& list = *new TPopupList;
     return list;
 }
 

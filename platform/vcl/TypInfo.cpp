@@ -34,7 +34,8 @@ struct Registries {
 };
 
 Registries& registries() {
-    static Registries instance;
+    // Never freed: forms destroyed at exit, after this unit, still reach it.
+    static Registries& instance = *new Registries;
     return instance;
 }
 

@@ -29,7 +29,8 @@ struct AtomTable {
 };
 
 AtomTable& atomTable() {
-    static AtomTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static AtomTable& table = *new AtomTable;
     return table;
 }
 

@@ -78,7 +78,8 @@ struct Installed {
 };
 
 Installed& installed() {
-    static Installed state;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static Installed& state = *new Installed;
     return state;
 }
 

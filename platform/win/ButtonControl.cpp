@@ -15,12 +15,12 @@
 #include "platform/win/Painting.h"
 #include "platform/win/StandardControls.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/WindowObjects.h"
 #include "platform/win/WindowPos.h"
 #include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace {
 
@@ -41,12 +41,8 @@ struct ButtonState {
     HFONT font = nullptr;
 };
 
-thread_local std::unordered_map<HWND, std::unique_ptr<ButtonState>> buttonStates;
-
 ButtonState& stateOf(HWND window) {
-    auto& slot = buttonStates[window];
-    if (!slot) slot = std::make_unique<ButtonState>();
-    return *slot;
+    return ClassStateOf<ButtonState>(window);
 }
 
 DWORD styleOf(HWND window) {
@@ -523,7 +519,7 @@ LRESULT buttonState(HWND window) {
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCDESTROY:
-        buttonStates.erase(window);
+        ReleaseClassState(window);
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCHITTEST:
         if (typeOf(window) == BS_GROUPBOX) return HTTRANSPARENT;

@@ -284,7 +284,8 @@ private:
 };
 
 ClipboardState& clipboard() {
-    static ClipboardState state;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static ClipboardState& state = *new ClipboardState;
     return state;
 }
 

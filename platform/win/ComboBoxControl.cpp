@@ -21,6 +21,7 @@
 #include "platform/win/StandardControls.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SystemInfo.h"
+#include "platform/win/WindowObjects.h"
 #include "platform/win/WindowPos.h"
 #include "platform/win/WindowProcedures.h"
 #include "platform/win/WindowTree.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 namespace {
 
@@ -62,17 +62,12 @@ struct ComboState {
     bool swallowCharacter = false;
 };
 
-thread_local std::unordered_map<HWND, std::unique_ptr<ComboState>> comboStates;
-
 ComboState& stateOf(HWND window) {
-    auto& slot = comboStates[window];
-    if (!slot) slot = std::make_unique<ComboState>();
-    return *slot;
+    return ClassStateOf<ComboState>(window);
 }
 
 ComboState* findState(HWND window) {
-    auto found = comboStates.find(window);
-    return found == comboStates.end() ? nullptr : found->second.get();
+    return FindClassState<ComboState>(window);
 }
 
 DWORD styleOf(HWND window) {
@@ -993,7 +988,7 @@ LRESULT ComboBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
         return onDestroy(window);
     case WM_NCDESTROY:
-        comboStates.erase(window);
+        ReleaseClassState(window);
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
         return onWindowPosChanging(window, wParam, lParam);

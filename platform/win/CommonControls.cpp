@@ -36,12 +36,15 @@
 namespace {
 
 std::mutex& controlsMutex() {
-    static std::mutex mutex;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static std::mutex& mutex = *new std::mutex;
     return mutex;
 }
 
 std::map<HWND, std::shared_ptr<CommonControl>>& controls() {
-    static std::map<HWND, std::shared_ptr<CommonControl>> map;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static std::map<HWND, std::shared_ptr<CommonControl>>& map =
+        *new std::map<HWND, std::shared_ptr<CommonControl>>;
     return map;
 }
 

@@ -956,7 +956,8 @@ constexpr DWORD findOptions = FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE;
 LRESULT dialogControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
 std::map<HWND, WNDPROC>& subclassedControls() {
-    static std::map<HWND, WNDPROC> controls;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static std::map<HWND, WNDPROC>& controls = *new std::map<HWND, WNDPROC>;
     return controls;
 }
 
@@ -1103,7 +1104,9 @@ private:
 
 // The open modeless dialogs; each goes with its window.
 std::map<HWND, std::unique_ptr<DialogWindow>>& modelessDialogs() {
-    static std::map<HWND, std::unique_ptr<DialogWindow>> dialogs;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static std::map<HWND, std::unique_ptr<DialogWindow>>& dialogs =
+        *new std::map<HWND, std::unique_ptr<DialogWindow>>;
     return dialogs;
 }
 

@@ -49,7 +49,8 @@ struct CursorState {
 };
 
 CursorState& cursorState() {
-    static CursorState state;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static CursorState& state = *new CursorState;
     return state;
 }
 

@@ -30,7 +30,8 @@ struct DropTable {
 };
 
 DropTable& dropTable() {
-    static DropTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static DropTable& table = *new DropTable;
     return table;
 }
 

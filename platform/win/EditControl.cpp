@@ -29,8 +29,8 @@
 #include "platform/win/Windows.h"
 
 #include <algorithm>
-#include <functional>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,7 +138,8 @@ struct StateTable {
 };
 
 StateTable& stateTable() {
-    static StateTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static StateTable& table = *new StateTable;
     return table;
 }
 

@@ -19,7 +19,8 @@ struct HandleTable {
 };
 
 HandleTable& handleTable() {
-    static HandleTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static HandleTable& table = *new HandleTable;
     return table;
 }
 
@@ -96,7 +97,8 @@ const std::array<HGDIOBJ, stockObjectCount>& stockObjects() {
 } // namespace
 
 std::recursive_mutex& GdiMutex() {
-    static std::recursive_mutex mutex;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static std::recursive_mutex& mutex = *new std::recursive_mutex;
     return mutex;
 }
 

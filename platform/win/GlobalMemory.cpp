@@ -25,7 +25,8 @@ struct BlockTable {
 };
 
 BlockTable& blockTable() {
-    static BlockTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static BlockTable& table = *new BlockTable;
     return table;
 }
 

@@ -26,7 +26,8 @@ struct ContextTable {
 };
 
 ContextTable& contextTable() {
-    static ContextTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static ContextTable& table = *new ContextTable;
     return table;
 }
 

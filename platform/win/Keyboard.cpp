@@ -30,7 +30,8 @@ struct AsyncState {
 };
 
 AsyncState& asyncState() {
-    static AsyncState state;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static AsyncState& state = *new AsyncState;
     return state;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/StandardControls.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/WindowObjects.h"
 #include "platform/win/WindowPos.h"
 #include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -69,12 +69,8 @@ struct ListBoxState {
     bool scrollBarTracking = false;
 };
 
-thread_local std::unordered_map<HWND, std::unique_ptr<ListBoxState>> listStates;
-
 ListBoxState& stateOf(HWND window) {
-    auto& slot = listStates[window];
-    if (!slot) slot = std::make_unique<ListBoxState>();
-    return *slot;
+    return ClassStateOf<ListBoxState>(window);
 }
 
 DWORD styleOf(HWND window) {
@@ -1214,7 +1210,7 @@ LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         deleteAllItems(window);
         return 0;
     case WM_NCDESTROY:
-        listStates.erase(window);
+        ReleaseClassState(window);
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -21,7 +21,8 @@ struct MenuTable {
 };
 
 MenuTable& table() {
-    static MenuTable menus;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static MenuTable& menus = *new MenuTable;
     return menus;
 }
 

@@ -166,7 +166,8 @@ void paintCaption(HDC dc, const Window& window, const NonClientLayout& layout) {
 }
 
 MenuBarHandlers& menuBarHandlers() {
-    static MenuBarHandlers handlers;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static MenuBarHandlers& handlers = *new MenuBarHandlers;
     return handlers;
 }
 

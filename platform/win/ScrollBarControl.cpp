@@ -57,7 +57,8 @@ struct StateTable {
 };
 
 StateTable& stateTable() {
-    static StateTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static StateTable& table = *new StateTable;
     return table;
 }
 

@@ -15,11 +15,11 @@
 #include "platform/win/Painting.h"
 #include "platform/win/StandardControls.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/WindowObjects.h"
 #include "platform/win/WindowPos.h"
 #include "platform/win/Windows.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace {
 
@@ -29,12 +29,8 @@ struct StaticState {
     HBITMAP bitmap = nullptr;
 };
 
-thread_local std::unordered_map<HWND, std::unique_ptr<StaticState>> staticStates;
-
 StaticState& stateOf(HWND window) {
-    auto& slot = staticStates[window];
-    if (!slot) slot = std::make_unique<StaticState>();
-    return *slot;
+    return ClassStateOf<StaticState>(window);
 }
 
 DWORD styleOf(HWND window) {
@@ -297,7 +293,7 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_NCCREATE:
         return onNonClientCreate(window, wParam, lParam);
     case WM_NCDESTROY:
-        staticStates.erase(window);
+        ReleaseClassState(window);
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCHITTEST:
         if (!(styleOf(window) & SS_NOTIFY)) return HTTRANSPARENT;

@@ -108,6 +108,9 @@ struct Window {
     bool destroying = false;
     // The caption is drawn in the active colours.
     bool captionActive = false;
+    // What the window's class keeps for it (a standard control's state); it
+    // goes with the window, so it is there for as long as the window is.
+    std::shared_ptr<void> classState;
 };
 
 struct QueuedMessage {
@@ -240,6 +243,28 @@ DWORD CurrentThreadIdentifier();
 std::recursive_mutex& WindowTableMutex();
 // Null for an unknown handle (no error is set).
 Window* FindWindowObject(HWND handle);
+
+// The state of State's kind that the window's class keeps for the window,
+// made on first use. A handle that names no window shares one spare state.
+template <typename State> State& ClassStateOf(HWND handle) {
+    Window* window = FindWindowObject(handle);
+    if (!window) {
+        static State& spare = *new State;
+        return spare;
+    }
+    if (!window->classState) window->classState = std::make_shared<State>();
+    return *static_cast<State*>(window->classState.get());
+}
+
+// The state, or null when the class has made none for the window yet.
+template <typename State> State* FindClassState(HWND handle) {
+    Window* window = FindWindowObject(handle);
+    return window ? static_cast<State*>(window->classState.get()) : nullptr;
+}
+
+inline void ReleaseClassState(HWND handle) {
+    if (Window* window = FindWindowObject(handle)) window->classState.reset();
+}
 // Null with ERROR_INVALID_WINDOW_HANDLE for an unknown handle.
 Window* WindowOrError(HWND handle);
 HWND InsertWindowObject(std::unique_ptr<Window> window);

@@ -6,8 +6,8 @@
 #include "platform/win/LastError.h"
 #include "platform/win/NonClient.h"
 #include "platform/win/Painting.h"
-#include "platform/win/WindowProcedures.h"
 #include "platform/win/WindowPos.h"
+#include "platform/win/WindowProcedures.h"
 #include "platform/win/Windows.h"
 
 #include <algorithm>
@@ -38,7 +38,8 @@ struct OpenSets {
 };
 
 OpenSets& openSets() {
-    static OpenSets open;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static OpenSets& open = *new OpenSets;
     return open;
 }
 

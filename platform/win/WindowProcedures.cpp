@@ -32,7 +32,8 @@ struct ProcedureTable {
 };
 
 ProcedureTable& table() {
-    static ProcedureTable procedures;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static ProcedureTable& procedures = *new ProcedureTable;
     return procedures;
 }
 

@@ -34,7 +34,8 @@ struct ClassTable {
 };
 
 ClassTable& classTable() {
-    static ClassTable table;
+    // Never freed: windows destroyed at exit, after this unit, still reach it.
+    static ClassTable& table = *new ClassTable;
     return table;
 }
 

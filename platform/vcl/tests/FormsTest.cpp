@@ -625,3 +625,22 @@ TEST_F(FormsTest, ShowModalRefusesAVisibleForm) {
     form->Show();
     EXPECT_THROW(form->ShowModal(), EInvalidOperation);
 }
+
+// A form kept in a function's static made before the first window outlives
+// every table of the window system made after it; freeing it at exit must
+// still end the process cleanly.
+TEST(FormsAtExitDeathTest, AFormFreedAtExitAfterTheWindowSystemsTablesEndsTheProcessCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<TForm> form;
+            HeadlessBackendInstalled();
+            form = std::make_unique<TForm>(nullptr);
+            form->SetBounds(10, 10, 200, 100);
+            auto* edit = new TEdit(form.get());
+            edit->SetParent(form.get());
+            form->Show();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
