@@ -520,10 +520,11 @@ constexpr Integer HotKeyCaretWidth = 1;
 // The caret reaches this much further than the font's height.
 constexpr Integer HotKeyCaretExtraHeight = 2;
 
-const TTypeInfo* const hotKeyModifierType = DefineEnum<THKModifier>("THKModifier", {"hkShift", "hkCtrl", "hkAlt"});
-const TTypeInfo* const hotKeyInvalidKeyType = DefineEnum<THKInvalidKey>(
-    "THKInvalidKey",
-    {"hcNone", "hcShift", "hcCtrl", "hcAlt", "hcShiftCtrl", "hcShiftAlt", "hcCtrlAlt", "hcShiftCtrlAlt"});
+const TTypeInfo* const hotKeyModifierType =
+    DefineEnum<THKModifier>("THKModifier", {"hkShift", "hkCtrl", "hkAlt"});
+const TTypeInfo* const hotKeyInvalidKeyType =
+    DefineEnum<THKInvalidKey>("THKInvalidKey", {"hcNone", "hcShift", "hcCtrl", "hcAlt", "hcShiftCtrl",
+                                                "hcShiftAlt", "hcCtrlAlt", "hcShiftCtrlAlt"});
 
 THKModifiers modifiersOf(TShortCut Value) {
     THKModifiers modifiers;

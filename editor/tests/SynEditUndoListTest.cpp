@@ -96,7 +96,8 @@ TEST(UndoChangeNumbers, WrapRoundPastTheLargestAndSkipZero) {
         Integer number;
         Integer next;
     };
-    for (const Case& c : {Case{1, 2}, Case{largest, smallest}, Case{smallest, smallest + 1}, Case{-2, -1}, Case{-1, 1}})
+    for (const Case& c :
+         {Case{1, 2}, Case{largest, smallest}, Case{smallest, smallest + 1}, Case{-2, -1}, Case{-1, 1}})
         EXPECT_EQ(ChangeNumberAfter(c.number), c.next) << c.number;
 }
 

@@ -92,7 +92,10 @@ TEST_F(SynHotKeyTest, TypedKeysBecomeTheHotKeyWithInvalidModifiersReplaced) {
         {VK_TAB, {VK_CONTROL}, ctrl | VK_TAB, "Ctrl+Tab"},
         {VK_TAB, {}, alt | VK_TAB, "Alt+Tab"},
         {VK_MULTIPLY, {VK_CONTROL}, ctrl | VK_MULTIPLY, "Ctrl+Num *"},
-        {(VK_NUMPAD0 + 7), {VK_CONTROL, VK_SHIFT, VK_MENU}, ctrl | shift | alt | (VK_NUMPAD0 + 7), "Ctrl+Shift+Alt+7"},
+        {(VK_NUMPAD0 + 7),
+         {VK_CONTROL, VK_SHIFT, VK_MENU},
+         ctrl | shift | alt | (VK_NUMPAD0 + 7),
+         "Ctrl+Shift+Alt+7"},
     };
     for (const Case& c : cases) {
         press(c.key, c.modifiers);

@@ -22,8 +22,8 @@ constexpr Integer fieldHeight = 26;
 
 void announce(TSynHotKey& field) {
     const TPoint origin = field.ClientToScreen({0, 0});
-    std::cout << "at " << origin.x << " " << origin.y << " " << field.ClientWidth() << " " << field.ClientHeight()
-              << std::endl;
+    std::cout << "at " << origin.x << " " << origin.y << " " << field.ClientWidth() << " "
+              << field.ClientHeight() << std::endl;
     std::cout << "ready" << std::endl;
 }
 

@@ -169,7 +169,8 @@ int differingPixels(GdkPixbuf* shot, const Area& field, const Expected& expected
 bool caretShown(GdkPixbuf* shot, const Area& field, const Expected& expected) {
     for (int y = 1; y <= expected.caretHeight; ++y) {
         const Pixel painted = expected.pixels->At(expected.caretX, y) & PixelColourMask;
-        if (pixelAt(shot, field.x + expected.caretX, field.y + y) != (~painted & PixelColourMask)) return false;
+        if (pixelAt(shot, field.x + expected.caretX, field.y + y) != (~painted & PixelColourMask))
+            return false;
     }
     const int below = expected.caretHeight + 1;
     return pixelAt(shot, field.x + expected.caretX, field.y + below) ==

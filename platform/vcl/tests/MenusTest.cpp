@@ -124,11 +124,11 @@ TEST(ShortCuts, OtherKeysTakeTheKeyboardsNames) {
         TShortCut shortCut;
         const char* text;
     };
-    for (Case test : {Case{scCtrl | VK_MULTIPLY, "Ctrl+Num *"}, Case{VK_ADD, "Num +"}, Case{VK_SUBTRACT, "Num -"},
-                      Case{scAlt | VK_DECIMAL, "Alt+Num Del"}, Case{VK_SCROLL, "Scroll Lock"},
-                      Case{VK_CAPITAL, "Caps Lock"}, Case{scShift | VK_OEM_1, "Shift+;"},
-                      Case{scCtrl | VK_OEM_7, "Ctrl+'"}, Case{VK_SHIFT, "Shift"}, Case{VK_RSHIFT, "Right Shift"},
-                      Case{VK_SNAPSHOT, "Sys Req"},
+    for (Case test : {Case{scCtrl | VK_MULTIPLY, "Ctrl+Num *"}, Case{VK_ADD, "Num +"},
+                      Case{VK_SUBTRACT, "Num -"}, Case{scAlt | VK_DECIMAL, "Alt+Num Del"},
+                      Case{VK_SCROLL, "Scroll Lock"}, Case{VK_CAPITAL, "Caps Lock"},
+                      Case{scShift | VK_OEM_1, "Shift+;"}, Case{scCtrl | VK_OEM_7, "Ctrl+'"},
+                      Case{VK_SHIFT, "Shift"}, Case{VK_RSHIFT, "Right Shift"}, Case{VK_SNAPSHOT, "Sys Req"},
                       // Without the extended bit the scan code names the key beside it.
                       Case{VK_DIVIDE, "/"}, Case{VK_RCONTROL, "Ctrl"}, Case{VK_NUMLOCK, "Pause"},
                       Case{VK_LWIN, ""}, Case{0xFF, ""}}) {
