@@ -616,7 +616,7 @@ void TSynHotKey::SetModifiers(THKModifiers Value) {
 }
 
 void TSynHotKey::showText(const AnsiString& Value) {
-    text_ = Value;
+    SetText(Value);
     Invalidate();
     if (Focused()) placeCaret();
 }
@@ -659,12 +659,12 @@ void TSynHotKey::Paint() {
     Canvas()->Brush()->SetColor(Color());
     const TRect inside = ClientRect();
     Canvas()->FillRect(inside);
-    Canvas()->TextRect(inside, inside.Left + HotKeyTextMargin, inside.Top + HotKeyTextMargin, text_);
+    Canvas()->TextRect(inside, inside.Left + HotKeyTextMargin, inside.Top + HotKeyTextMargin, Text());
 }
 
 void TSynHotKey::placeCaret() {
     Canvas()->SetFont(Font());
-    SetCaretPos(HotKeyTextMargin + Canvas()->TextWidth(text_), HotKeyTextMargin);
+    SetCaretPos(HotKeyTextMargin + Canvas()->TextWidth(Text()), HotKeyTextMargin);
 }
 
 void TSynHotKey::Dispatch(TMessage& Message) {

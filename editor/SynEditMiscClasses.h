@@ -352,8 +352,8 @@ enum THKInvalidKey { hcNone, hcShift, hcCtrl, hcAlt, hcShiftCtrl, hcShiftAlt, hc
 using THKInvalidKeys = TSet<THKInvalidKey>;
 
 // A field that takes the key combination typed into it as HotKey and shows
-// it as text. A combination whose modifier state is one of InvalidKeys gets
-// Modifiers instead.
+// it as its Text: the combination, the modifiers held alone, or "(None)". A
+// combination whose modifier state is one of InvalidKeys gets Modifiers instead.
 class TSynHotKey : public TCustomControl {
 public:
     explicit TSynHotKey(TComponent* AOwner);
@@ -366,9 +366,6 @@ public:
     void SetInvalidKeys(THKInvalidKeys Value);
     THKModifiers Modifiers() const { return modifiers_; }
     void SetModifiers(THKModifiers Value);
-    // What the field shows: the combination, the modifiers held alone, or "(None)".
-    const AnsiString& Text() const { return text_; }
-
     void Dispatch(TMessage& Message) override;
 
 protected:
@@ -390,5 +387,4 @@ private:
     TShortCut hotKey_ = 0;
     THKInvalidKeys invalidKeys_{hcNone, hcShift};
     THKModifiers modifiers_{hkAlt};
-    AnsiString text_;
 };

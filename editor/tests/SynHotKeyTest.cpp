@@ -217,6 +217,13 @@ TEST_F(SynHotKeyTest, PaintsItsColourAndTheTextOnePixelInsideTheSunkenEdge) {
     hotKey->SetBorderStyle(bsNone);
     EXPECT_FALSE(GetWindowLongA(hotKey->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_FALSE(GetWindowLongA(hotKey->Handle(), GWL_STYLE) & WS_BORDER);
+
+    NewStyleControls = false;
+    hotKey->SetBorderStyle(bsSingle);
+    const HWND oldStyle = hotKey->Handle();
+    NewStyleControls = true;
+    EXPECT_TRUE(GetWindowLongA(oldStyle, GWL_STYLE) & WS_BORDER) << "a plain border on old-style systems";
+    EXPECT_FALSE(GetWindowLongA(oldStyle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 }
 
 class THotKeyForm : public TForm {

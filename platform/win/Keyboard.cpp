@@ -79,9 +79,9 @@ constexpr ScanCode scanCodes[] = {
     {VK_F10, 0x44},       {VK_HOME, 0x47},       {VK_UP, 0x48},       {VK_PRIOR, 0x49},   {VK_LEFT, 0x4B},
     {VK_RIGHT, 0x4D},     {VK_END, 0x4F},        {VK_DOWN, 0x50},     {VK_NEXT, 0x51},    {VK_INSERT, 0x52},
     {VK_DELETE, 0x53},    {VK_F11, 0x57},        {VK_F12, 0x58},
-    // Keys that share a scan code with a key above, which is the one a scan code maps back to:
-    // the numeric pad (its digits are the cursor keys without the extended bit), the right-hand
-    // modifiers and Pause (Num Lock's code without it).
+    // The rest of the layout. Where keys share a scan code the first entry is the key the code
+    // maps back to: the cursor keys before the numeric pad's digits (they differ only by the
+    // extended bit), Num Lock before Pause, the plain modifiers before their left and right ones.
     {VK_MULTIPLY, 0x37},  {VK_NUMLOCK, 0x45},    {VK_PAUSE, 0x45},    {VK_SCROLL, 0x46},  {VK_NUMPAD0 + 7, 0x47},
     {VK_NUMPAD0 + 8, 0x48}, {VK_NUMPAD0 + 9, 0x49}, {VK_SUBTRACT, 0x4A}, {VK_NUMPAD0 + 4, 0x4B},
     {VK_CLEAR, 0x4C},     {VK_NUMPAD0 + 5, 0x4C}, {VK_NUMPAD0 + 6, 0x4D}, {VK_ADD, 0x4E},  {VK_NUMPAD0 + 1, 0x4F},
