@@ -1,8 +1,10 @@
-// The notify-event form of the editor's method chains, and the option objects
-// and pictures of the gutter.
+// The notify-event form of the editor's method chains, the option objects
+// and pictures of the gutter, and the hot-key entry control.
 #include "editor/SynEditMiscClasses.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/Caret.h"
 
 #include <algorithm>
 
@@ -503,3 +505,212 @@ void TSynInternalImage::DrawTransparent(TCanvas* ACanvas, Integer Number, Intege
     ACanvas->BrushCopy(dest, images_, source, TransparentColor);
     brush->SetStyle(previousStyle);
 }
+
+// ---- Hot-key entry ------------------------------------------------------------------
+
+namespace {
+
+constexpr TShortCut HotKeyKeyMask = 0x00FF;
+constexpr TShortCut HotKeyModifierMask = scShift | scCtrl | scAlt;
+constexpr TShortCut DefaultHotKey = 'A';
+constexpr const char* NoHotKeyText = "(None)";
+// The text starts this far in from the client area's corner.
+constexpr Integer HotKeyTextMargin = 1;
+constexpr Integer HotKeyCaretWidth = 1;
+// The caret reaches this much further than the font's height.
+constexpr Integer HotKeyCaretExtraHeight = 2;
+
+const TTypeInfo* const hotKeyModifierType =
+    DefineEnum<THKModifier>("THKModifier", {"hkShift", "hkCtrl", "hkAlt"});
+const TTypeInfo* const hotKeyInvalidKeyType =
+    DefineEnum<THKInvalidKey>("THKInvalidKey", {"hcNone", "hcShift", "hcCtrl", "hcAlt", "hcShiftCtrl",
+                                                "hcShiftAlt", "hcCtrlAlt", "hcShiftCtrlAlt"});
+
+THKModifiers modifiersOf(TShortCut Value) {
+    THKModifiers modifiers;
+    if (Value & scShift) modifiers.Include(hkShift);
+    if (Value & scCtrl) modifiers.Include(hkCtrl);
+    if (Value & scAlt) modifiers.Include(hkAlt);
+    return modifiers;
+}
+
+TShortCut shortCutBitsOf(THKModifiers Modifiers) {
+    TShortCut bits = scNone;
+    if (Modifiers.Contains(hkShift)) bits |= scShift;
+    if (Modifiers.Contains(hkCtrl)) bits |= scCtrl;
+    if (Modifiers.Contains(hkAlt)) bits |= scAlt;
+    return bits;
+}
+
+THKModifiers modifiersOf(TShiftState Shift) {
+    THKModifiers modifiers;
+    if (Shift.Contains(ssShift)) modifiers.Include(hkShift);
+    if (Shift.Contains(ssCtrl)) modifiers.Include(hkCtrl);
+    if (Shift.Contains(ssAlt)) modifiers.Include(hkAlt);
+    return modifiers;
+}
+
+THKInvalidKey modifierState(THKModifiers Modifiers) {
+    const bool shift = Modifiers.Contains(hkShift);
+    const bool ctrl = Modifiers.Contains(hkCtrl);
+    const bool alt = Modifiers.Contains(hkAlt);
+    if (shift && ctrl && alt) return hcShiftCtrlAlt;
+    if (ctrl && alt) return hcCtrlAlt;
+    if (shift && alt) return hcShiftAlt;
+    if (shift && ctrl) return hcShiftCtrl;
+    if (alt) return hcAlt;
+    if (ctrl) return hcCtrl;
+    if (shift) return hcShift;
+    return hcNone;
+}
+
+// The words of the modifiers in the field's own order: Ctrl, Shift, Alt.
+AnsiString modifierWords(THKModifiers Modifiers) {
+    AnsiString words;
+    if (Modifiers.Contains(hkCtrl)) words += "Ctrl+";
+    if (Modifiers.Contains(hkShift)) words += "Shift+";
+    if (Modifiers.Contains(hkAlt)) words += "Alt+";
+    return words;
+}
+
+AnsiString hotKeyText(TShortCut Value) {
+    const AnsiString text = modifierWords(modifiersOf(Value)) + ShortCutToText(Value & HotKeyKeyMask);
+    return text.empty() ? AnsiString(NoHotKeyText) : text;
+}
+
+bool isModifierKey(Word Key) {
+    return Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU;
+}
+
+} // namespace
+
+TSynHotKey::TSynHotKey(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetHotKey(DefaultHotKey);
+}
+
+TShortCut TSynHotKey::validated(TShortCut Value) const {
+    const TShortCut key = Value & HotKeyKeyMask;
+    if (key == 0 || !invalidKeys_.Contains(modifierState(modifiersOf(Value)))) return Value;
+    return key | shortCutBitsOf(modifiers_);
+}
+
+void TSynHotKey::SetBorderStyle(TBorderStyle Value) {
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    RecreateWnd();
+}
+
+void TSynHotKey::SetHotKey(TShortCut Value) {
+    hotKey_ = validated(Value);
+    showText(hotKeyText(hotKey_));
+}
+
+void TSynHotKey::SetInvalidKeys(THKInvalidKeys Value) {
+    invalidKeys_ = Value;
+    SetHotKey(hotKey_);
+}
+
+void TSynHotKey::SetModifiers(THKModifiers Value) {
+    modifiers_ = Value;
+    SetHotKey(hotKey_);
+}
+
+void TSynHotKey::showText(const AnsiString& Value) {
+    SetText(Value);
+    Invalidate();
+    if (Focused()) placeCaret();
+}
+
+// A single border is the sunken edge where the system draws new-style controls.
+void TSynHotKey::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    if (borderStyle_ != bsSingle) return;
+    if (NewStyleControls && Ctl3D())
+        Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+        Params.Style |= WS_BORDER;
+}
+
+// A modifier alone shows itself and clears the hot key; any other key takes
+// the modifiers held with it.
+void TSynHotKey::KeyDown(Word& Key, TShiftState Shift) {
+    const THKModifiers held = modifiersOf(Shift);
+    if (isModifierKey(Key)) {
+        hotKey_ = 0;
+        showText(modifierWords(held));
+    } else {
+        SetHotKey(static_cast<TShortCut>((Key & HotKeyKeyMask) | shortCutBitsOf(held)));
+    }
+    Key = 0;
+}
+
+void TSynHotKey::KeyUp(Word& Key, TShiftState) {
+    if (hotKey_ == 0) showText(NoHotKeyText);
+    Key = 0;
+}
+
+void TSynHotKey::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (CanFocus()) SetFocus();
+}
+
+void TSynHotKey::Paint() {
+    Canvas()->SetFont(Font());
+    Canvas()->Brush()->SetColor(Color());
+    const TRect inside = ClientRect();
+    Canvas()->FillRect(inside);
+    Canvas()->TextRect(inside, inside.Left + HotKeyTextMargin, inside.Top + HotKeyTextMargin, Text());
+}
+
+void TSynHotKey::placeCaret() {
+    Canvas()->SetFont(Font());
+    SetCaretPos(HotKeyTextMargin + Canvas()->TextWidth(Text()), HotKeyTextMargin);
+}
+
+void TSynHotKey::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB;
+        return;
+    case WM_SETFOCUS:
+        WMSetFocus(Message);
+        return;
+    case WM_KILLFOCUS:
+        WMKillFocus(Message);
+        return;
+    default:
+        TCustomControl::Dispatch(Message);
+    }
+}
+
+void TSynHotKey::WMSetFocus(TMessage& Message) {
+    TCustomControl::Dispatch(Message);
+    Canvas()->SetFont(Font());
+    CreateCaret(Handle(), nullptr, HotKeyCaretWidth, std::abs(Font()->Height()) + HotKeyCaretExtraHeight);
+    placeCaret();
+    ShowCaret(Handle());
+}
+
+void TSynHotKey::WMKillFocus(TMessage& Message) {
+    TCustomControl::Dispatch(Message);
+    DestroyCaret();
+    if (hotKey_ == 0) showText(NoHotKeyText);
+}
+
+namespace {
+
+const TClass describedHotKey = DescribeClass<TSynHotKey, TCustomControl>([](TClassBuilder<TSynHotKey>& c) {
+    c.Property("BorderStyle", &TSynHotKey::BorderStyle, &TSynHotKey::SetBorderStyle).Default(bsSingle);
+    c.Property("HotKey", &TSynHotKey::HotKey, &TSynHotKey::SetHotKey)
+        .Type(TypeInfoShortCut())
+        .Default(DefaultHotKey);
+    c.Property("InvalidKeys", &TSynHotKey::InvalidKeys, &TSynHotKey::SetInvalidKeys)
+        .Default(THKInvalidKeys{hcNone, hcShift});
+    c.Property("Modifiers", &TSynHotKey::Modifiers, &TSynHotKey::SetModifiers).Default(THKModifiers{hkAlt});
+});
+
+struct RegisterHotKey {
+    RegisterHotKey() { RegisterClass(describedHotKey); }
+} registerHotKey;
+
+} // namespace

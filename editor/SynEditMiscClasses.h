@@ -1,14 +1,16 @@
 // The editor's small persistent parts: multicast events (a chain of methods
 // all called when it fires), the option objects of the gutter, selection and
-// bookmarks that announce their changes, the pictures of the gutter and the
-// abstract search engine.
+// bookmarks that announce their changes, the pictures of the gutter, the
+// abstract search engine and the hot-key entry control.
 #pragma once
 
 #include "editor/SynEditTypes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/System.h"
 #include "platform/vcl/Components.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Idents.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/WinUser.h"
 
@@ -339,4 +341,50 @@ public:
     // The number of matches in NewText.
     virtual Integer FindAll(const AnsiString& NewText) = 0;
     virtual AnsiString Replace(const AnsiString& aOccurrence, const AnsiString& aReplacement) = 0;
+};
+
+// ---- Hot-key entry ------------------------------------------------------------------
+
+enum THKModifier { hkShift, hkCtrl, hkAlt };
+using THKModifiers = TSet<THKModifier>;
+// The modifier states a hot key may not have, one for each combination.
+enum THKInvalidKey { hcNone, hcShift, hcCtrl, hcAlt, hcShiftCtrl, hcShiftAlt, hcCtrlAlt, hcShiftCtrlAlt };
+using THKInvalidKeys = TSet<THKInvalidKey>;
+
+// A field that takes the key combination typed into it as HotKey and shows
+// it as its Text: the combination, the modifiers held alone, or "(None)". A
+// combination whose modifier state is one of InvalidKeys gets Modifiers instead.
+class TSynHotKey : public TCustomControl {
+public:
+    explicit TSynHotKey(TComponent* AOwner);
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle Value);
+    TShortCut HotKey() const { return hotKey_; }
+    void SetHotKey(TShortCut Value);
+    THKInvalidKeys InvalidKeys() const { return invalidKeys_; }
+    void SetInvalidKeys(THKInvalidKeys Value);
+    THKModifiers Modifiers() const { return modifiers_; }
+    void SetModifiers(THKModifiers Value);
+    void Dispatch(TMessage& Message) override;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void Paint() override;
+
+private:
+    // Modifiers in place of an invalid modifier state; a shortcut without a key stays as it is.
+    TShortCut validated(TShortCut Value) const;
+    void showText(const AnsiString& Value);
+    void placeCaret();
+    void WMSetFocus(TMessage& Message);
+    void WMKillFocus(TMessage& Message);
+
+    TBorderStyle borderStyle_ = bsSingle;
+    TShortCut hotKey_ = 0;
+    THKInvalidKeys invalidKeys_{hcNone, hcShift};
+    THKModifiers modifiers_{hkAlt};
 };

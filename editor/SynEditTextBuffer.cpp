@@ -1045,10 +1045,13 @@ TSynEditUndoList::TSynEditUndoList() = default;
 
 TSynEditUndoList::~TSynEditUndoList() = default;
 
+Integer ChangeNumberAfter(Integer Number) {
+    const auto next = static_cast<Integer>(static_cast<Cardinal>(Number) + 1);
+    return next == 0 ? 1 : next;
+}
+
 void TSynEditUndoList::advanceChangeNumber() {
-    // Wraps round like the 32-bit number it is; 0 means "no block" and is skipped.
-    nextChangeNumber_ = static_cast<Integer>(static_cast<Cardinal>(nextChangeNumber_) + 1);
-    if (nextChangeNumber_ == 0) nextChangeNumber_ = 1;
+    nextChangeNumber_ = ChangeNumberAfter(nextChangeNumber_);
 }
 
 void TSynEditUndoList::AddChange(TSynChangeReason Reason, const TBufferCoord& StartPos,

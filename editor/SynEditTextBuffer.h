@@ -172,6 +172,10 @@ private:
     Cardinal textLength_ = 0;
 };
 
+// The change number that follows Number: one more, wrapping round like the
+// 32-bit number it is, and never 0, which stands for "no block".
+Integer ChangeNumberAfter(Integer Number);
+
 // A stack of change items for undo or redo.
 class TSynEditUndoList : public TPersistent {
 public:

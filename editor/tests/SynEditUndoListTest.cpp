@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct AddedCounter : TObject {
@@ -85,6 +87,18 @@ TEST_F(UndoListTest, EmptyBlockStillUsesUpANumberButFiresNothing) {
     EXPECT_EQ(counter.added, 0);
     change();
     EXPECT_EQ(newestNumber(), 2);
+}
+
+TEST(UndoChangeNumbers, WrapRoundPastTheLargestAndSkipZero) {
+    constexpr Integer largest = std::numeric_limits<Integer>::max();
+    constexpr Integer smallest = std::numeric_limits<Integer>::min();
+    struct Case {
+        Integer number;
+        Integer next;
+    };
+    for (const Case& c :
+         {Case{1, 2}, Case{largest, smallest}, Case{smallest, smallest + 1}, Case{-2, -1}, Case{-1, 1}})
+        EXPECT_EQ(ChangeNumberAfter(c.number), c.next) << c.number;
 }
 
 TEST_F(UndoListTest, GroupBreaksNeverFollowEachOtherAndFireNothing) {

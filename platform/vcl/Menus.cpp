@@ -8,6 +8,7 @@
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/DrawText.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Windows.h"
@@ -28,6 +29,9 @@ constexpr WORD menuClosedFlags = 0xFFFF;
 constexpr TShortCut keyMask = 0x00FF;
 constexpr Word firstNamedKey = 8;
 constexpr Word lastNamedKey = 255;
+// GetKeyNameText: the room for a key's name, and where the scan code sits in its key data.
+constexpr int keyNameRoom = 256;
+constexpr int scanCodeShift = 16;
 // Room around an owner-drawn item's parts, in pixels.
 constexpr Integer glyphMargin = 1;
 constexpr Integer textGap = 2;
@@ -47,6 +51,15 @@ constexpr KeyName keyNames[] = {
     {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},    {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
 };
 
+// What the keyboard layout calls the key of the virtual key's scan code.
+AnsiString keyboardName(Word key) {
+    const UINT scanCode = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    if (scanCode == 0) return {};
+    char name[keyNameRoom];
+    const int length = GetKeyNameTextA(static_cast<LONG>(scanCode << scanCodeShift), name, keyNameRoom);
+    return AnsiString(name, static_cast<std::size_t>(length));
+}
+
 AnsiString keyName(Word key) {
     for (const KeyName& entry : keyNames)
         if (entry.Key == key) return entry.Name;
@@ -55,7 +68,7 @@ AnsiString keyName(Word key) {
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
         return AnsiString(1, static_cast<char>('0' + key - VK_NUMPAD0));
     if (key >= VK_F1 && key <= VK_F24) return "F" + IntToStr(key - VK_F1 + 1);
-    return {};
+    return keyboardName(key);
 }
 
 bool takeWord(AnsiString& text, const char* word) {

@@ -46,7 +46,8 @@ TShortCut ShortCut(Word Key, TShiftState Shift);
 void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
 // "Shift+", "Ctrl+" and "Alt+" in that order before the key's name: "A",
 // "5", "F1", "Enter", "Esc", "Space", "BkSp", "Tab", "PgUp", "PgDn",
-// "End", "Home", "Left", "Up", "Right", "Down", "Ins", "Del"; empty for a key without a name.
+// "End", "Home", "Left", "Up", "Right", "Down", "Ins", "Del"; any other key is named as the
+// keyboard names its scan code ("Num *", "Caps Lock", ";"); empty for a key without a name.
 AnsiString ShortCutToText(TShortCut ShortCut);
 // The modifier words may come in any order ("^" stands for "Ctrl+"); the
 // key's name is compared without regard to case. 0 for an unknown name.

@@ -80,6 +80,18 @@ constexpr ScanCode scanCodes[] = {
     {VK_F10, 0x44},       {VK_HOME, 0x47},       {VK_UP, 0x48},       {VK_PRIOR, 0x49},   {VK_LEFT, 0x4B},
     {VK_RIGHT, 0x4D},     {VK_END, 0x4F},        {VK_DOWN, 0x50},     {VK_NEXT, 0x51},    {VK_INSERT, 0x52},
     {VK_DELETE, 0x53},    {VK_F11, 0x57},        {VK_F12, 0x58},
+    // The rest of the layout. Where keys share a scan code the first entry is the key the code
+    // maps back to: the cursor keys before the numeric pad's digits (they differ only by the
+    // extended bit), Num Lock before Pause, the plain modifiers before their left and right ones.
+    {VK_MULTIPLY, 0x37},  {VK_NUMLOCK, 0x45},    {VK_PAUSE, 0x45},    {VK_SCROLL, 0x46},  {VK_NUMPAD0 + 7, 0x47},
+    {VK_NUMPAD0 + 8, 0x48}, {VK_NUMPAD0 + 9, 0x49}, {VK_SUBTRACT, 0x4A}, {VK_NUMPAD0 + 4, 0x4B},
+    {VK_CLEAR, 0x4C},     {VK_NUMPAD0 + 5, 0x4C}, {VK_NUMPAD0 + 6, 0x4D}, {VK_ADD, 0x4E},  {VK_NUMPAD0 + 1, 0x4F},
+    {VK_NUMPAD0 + 2, 0x50}, {VK_NUMPAD0 + 3, 0x51}, {VK_NUMPAD0, 0x52},   {VK_DECIMAL, 0x53}, {VK_DIVIDE, 0x35},
+    {VK_SNAPSHOT, 0x54},  {VK_OEM_102, 0x56},    {VK_LWIN, 0x5B},     {VK_RWIN, 0x5C},    {VK_APPS, 0x5D},
+    {VK_F1 + 12, 0x64},   {VK_F1 + 13, 0x65},    {VK_F1 + 14, 0x66},  {VK_F1 + 15, 0x67}, {VK_F1 + 16, 0x68},
+    {VK_F1 + 17, 0x69},   {VK_F1 + 18, 0x6A},    {VK_F1 + 19, 0x6B},  {VK_F1 + 20, 0x6C}, {VK_F1 + 21, 0x6D},
+    {VK_F1 + 22, 0x6E},   {VK_F24, 0x76},        {VK_SHIFT, 0x36},    {VK_LSHIFT, 0x2A},  {VK_RSHIFT, 0x36},
+    {VK_LCONTROL, 0x1D},  {VK_RCONTROL, 0x1D},   {VK_LMENU, 0x38},    {VK_RMENU, 0x38},
 };
 
 UINT scanCodeOf(UINT key) {
@@ -268,6 +280,11 @@ constexpr KeyName keyNames[] = {
     {0x4D, true, "Right"},        {0x4F, true, "End"},          {0x50, true, "Down"},
     {0x51, true, "Page Down"},    {0x52, true, "Insert"},       {0x53, true, "Delete"},
     {0x5B, true, "Left Windows"}, {0x5C, true, "Right Windows"}, {0x5D, true, "Application"},
+    {0x46, true, "Break"},        {0x56, true, "Help"},         {0x56, false, "\\"},
+    {0x64, false, "F13"},         {0x65, false, "F14"},         {0x66, false, "F15"},
+    {0x67, false, "F16"},         {0x68, false, "F17"},         {0x69, false, "F18"},
+    {0x6A, false, "F19"},         {0x6B, false, "F20"},         {0x6C, false, "F21"},
+    {0x6D, false, "F22"},         {0x6E, false, "F23"},         {0x76, false, "F24"},
 };
 
 const char* keyNameOf(LONG keyData) {
@@ -354,7 +371,7 @@ void keybd_event(BYTE virtualKey, BYTE, DWORD flags, ULONG_PTR) {
 UINT MapVirtualKeyW(UINT code, UINT mapType) {
     switch (mapType) {
     case MAPVK_VK_TO_VSC:
-        return scanCodeOf(genericKey(code));
+        return scanCodeOf(code);
     case MAPVK_VSC_TO_VK:
         for (const ScanCode& entry : scanCodes)
             if (entry.scan == code) return entry.key;

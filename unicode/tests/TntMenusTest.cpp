@@ -56,6 +56,8 @@ TEST(WideShortCuts, TextAndParsing) {
         // Keys the framework does not name take the keyboard's name of their scan code.
         {scCtrl | VK_OEM_PLUS, u"Ctrl+="},
         {scShift | VK_OEM_COMMA, u"Shift+,"},
+        {scCtrl | VK_MULTIPLY, u"Ctrl+Num *"},
+        {scAlt | VK_SCROLL, u"Alt+Scroll Lock"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WideShortCutToText(c.shortCut), c.text) << WideToAnsi(c.text);

@@ -118,6 +118,27 @@ protected:
     }
 };
 
+// Keys the framework's own table leaves out read as the keyboard names their scan codes.
+TEST(ShortCuts, OtherKeysTakeTheKeyboardsNames) {
+    struct Case {
+        TShortCut shortCut;
+        const char* text;
+    };
+    for (Case test : {Case{scCtrl | VK_MULTIPLY, "Ctrl+Num *"}, Case{VK_ADD, "Num +"},
+                      Case{VK_SUBTRACT, "Num -"}, Case{scAlt | VK_DECIMAL, "Alt+Num Del"},
+                      Case{VK_SCROLL, "Scroll Lock"}, Case{VK_CAPITAL, "Caps Lock"},
+                      Case{scShift | VK_OEM_1, "Shift+;"}, Case{scCtrl | VK_OEM_7, "Ctrl+'"},
+                      Case{VK_SHIFT, "Shift"}, Case{VK_RSHIFT, "Right Shift"}, Case{VK_SNAPSHOT, "Sys Req"},
+                      // Without the extended bit the scan code names the key beside it.
+                      Case{VK_DIVIDE, "/"}, Case{VK_RCONTROL, "Ctrl"}, Case{VK_NUMLOCK, "Pause"},
+                      Case{VK_LWIN, ""}, Case{0xFF, ""}}) {
+        EXPECT_EQ(ShortCutToText(test.shortCut), test.text) << std::hex << test.shortCut;
+    }
+    EXPECT_EQ(TextToShortCut("Ctrl+Num *"), scCtrl | VK_MULTIPLY);
+    EXPECT_EQ(TextToShortCut("Shift+Num +"), scShift | VK_ADD);
+    EXPECT_EQ(TextToShortCut("Scroll Lock"), VK_SCROLL);
+}
+
 TEST(ShortCuts, TextsUseTheFrameworksKeyNames) {
     struct Case {
         TShortCut shortCut;
@@ -131,7 +152,6 @@ TEST(ShortCuts, TextsUseTheFrameworksKeyNames) {
         EXPECT_EQ(TextToShortCut(test.text), test.shortCut) << test.text;
     }
     EXPECT_EQ(ShortCutToText(scCtrl | (VK_NUMPAD0 + 3)), "Ctrl+3");
-    EXPECT_EQ(ShortCutToText(VK_OEM_1), "");
     EXPECT_EQ(TextToShortCut("Ctrl+Shift+A"), TextToShortCut("Shift+Ctrl+A"));
     EXPECT_EQ(TextToShortCut("^C"), scCtrl | 'C');
     EXPECT_EQ(TextToShortCut("ctrl+f1"), scCtrl | VK_F1);

@@ -56,7 +56,11 @@ TEST(Kernel, KeyNamesFollowScanCodeAndExtendedBit) {
                           Case{(0x47 << 16) | extended, u"Home"}, Case{(0x1D << 16) | extended, u"Right Ctrl"},
                           Case{(0x1D << 16) | extended | dontCare, u"Ctrl"},
                           Case{(0x36 << 16) | dontCare, u"Shift"}, Case{0x3B << 16, u"F1"},
-                          Case{(0x53 << 16) | extended, u"Delete"}, Case{0x7F << 16, u""}}) {
+                          Case{(0x53 << 16) | extended, u"Delete"}, Case{0x7F << 16, u""},
+                          Case{0x37 << 16, u"Num *"}, Case{0x4E << 16, u"Num +"},
+                          Case{(0x45 << 16) | extended, u"Num Lock"}, Case{0x46 << 16, u"Scroll Lock"},
+                          Case{0x3A << 16, u"Caps Lock"}, Case{(0x46 << 16) | extended, u"Break"},
+                          Case{0x56 << 16, u"\\"}, Case{0x64 << 16, u"F13"}, Case{0x76 << 16, u"F24"}}) {
         WCHAR buffer[32] = {u'x'};
         const int copied = GetKeyNameTextW(c.data, buffer, 32);
         EXPECT_EQ(WideString(buffer), WideString(c.name));
@@ -68,6 +72,27 @@ TEST(Kernel, KeyNamesFollowScanCodeAndExtendedBit) {
     char ansi[8];
     EXPECT_EQ(GetKeyNameTextA(0x39 << 16, ansi, 8), 5);
     EXPECT_STREQ(ansi, "Space");
+}
+
+// A virtual key gives its scan code without the extended bit; a scan code
+// that several keys share gives back the main one.
+TEST(Kernel, VirtualKeysMapToTheUsLayoutsScanCodes) {
+    struct Case {
+        UINT key;
+        UINT scan;
+    };
+    for (const Case& c : {Case{VK_MULTIPLY, 0x37}, Case{VK_ADD, 0x4E}, Case{VK_SUBTRACT, 0x4A}, Case{VK_DIVIDE, 0x35},
+                          Case{VK_DECIMAL, 0x53}, Case{VK_NUMPAD0, 0x52}, Case{VK_NUMPAD0 + 7, 0x47},
+                          Case{VK_NUMLOCK, 0x45}, Case{VK_SCROLL, 0x46}, Case{VK_CAPITAL, 0x3A},
+                          Case{VK_SNAPSHOT, 0x54}, Case{VK_RSHIFT, 0x36}, Case{VK_RCONTROL, 0x1D},
+                          Case{VK_RMENU, 0x38}, Case{VK_APPS, 0x5D}, Case{VK_F24, 0x76}, Case{VK_HOME, 0x47}}) {
+        EXPECT_EQ(MapVirtualKeyW(c.key, MAPVK_VK_TO_VSC), c.scan) << std::hex << c.key;
+    }
+    EXPECT_EQ(MapVirtualKeyW(0x47, MAPVK_VSC_TO_VK), VK_HOME);
+    EXPECT_EQ(MapVirtualKeyW(0x35, MAPVK_VSC_TO_VK), VK_OEM_2);
+    EXPECT_EQ(MapVirtualKeyW(0x36, MAPVK_VSC_TO_VK), VK_SHIFT);
+    EXPECT_EQ(MapVirtualKeyW(0x37, MAPVK_VSC_TO_VK), VK_MULTIPLY);
+    EXPECT_EQ(MapVirtualKeyW(0x45, MAPVK_VSC_TO_VK), VK_NUMLOCK);
 }
 
 class DeferWindowPosTest : public WindowTest {};
