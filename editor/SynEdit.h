@@ -754,6 +754,7 @@ private:
     void undoDeletion(TSynEditUndoItem& Item);
     void undoLineBreak(TSynEditUndoItem& Item);
     void undoUnindent(TSynEditUndoItem& Item);
+    void redoLineBreak(TSynEditUndoItem& Item);
     void redoInsertion(TSynEditUndoItem& Item);
     void redoDeletion(TSynEditUndoItem& Item, TBufferCoord CaretTarget);
     void redoUnindent(TSynEditUndoItem& Item);
@@ -843,6 +844,7 @@ private:
     void replaceSelectionByTyping(const AnsiString& Text);
     void typeCharInLine(char AChar);
     void insertImeString(const char* Value);
+    // Blanks added from Start, the old line end, up to End; undoing them leaves the caret at Start.
     void recordPadding(TBufferCoord Start, TBufferCoord End);
     void recordReplacement(TBufferCoord Start, TBufferCoord End, const AnsiString& Replaced);
     void lineBreak(bool MoveCaret);

@@ -620,7 +620,7 @@ TEST_F(SynEditSelectionTest, UndoTakesBackTheBlanksThatCarriedTextPastTheLineEnd
         const std::vector<RecordedChange> items = undoItems();
         EXPECT_NE(
             std::find(items.begin(), items.end(),
-                      RecordedChange{crWhiteSpaceAdd, BufferCoord(8, 1), BufferCoord(4, 1), "", smNormal}),
+                      RecordedChange{crWhiteSpaceAdd, BufferCoord(4, 1), BufferCoord(8, 1), "", smNormal}),
             items.end())
             << c.name;
         edit->Undo();
@@ -661,7 +661,7 @@ TEST_F(SynEditSelectionTest, AColumnInsertRecordsThePaddingOfShortLines) {
     EXPECT_EQ(lines(), (std::vector<AnsiString>{"abcd12ef", "ab  34"}));
     const std::vector<RecordedChange> expected{
         {crInsert, BufferCoord(5, 1), BufferCoord(7, 1), "", smColumn},
-        {crWhiteSpaceAdd, BufferCoord(5, 2), BufferCoord(3, 2), "", smNormal},
+        {crWhiteSpaceAdd, BufferCoord(3, 2), BufferCoord(5, 2), "", smNormal},
         {crInsert, BufferCoord(5, 2), BufferCoord(7, 2), "", smColumn},
     };
     EXPECT_EQ(undoItems(), expected);
