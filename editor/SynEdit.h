@@ -557,6 +557,10 @@ public:
     // Moves a column bound that falls on a double-byte trail byte one to the right.
     void MBCSGetSelRangeInLineWhenColumnSelectionMode(const AnsiString& Line, Integer& ColFrom,
                                                       Integer& ColTo) const;
+    // The framework's edit actions (cut, copy, paste, delete, undo, select all)
+    // act on the editor while it has the focus; other actions go to the framework.
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
 
 protected:
     void DblClick() override;
