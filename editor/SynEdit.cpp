@@ -689,11 +689,12 @@ void TCustomSynEdit::drawMark(TSynEditMark& Mark, Integer& Offset, Integer Row) 
 
 void TCustomSynEdit::paintGutterLineNumbers(const TRect& AClip, Integer FirstLine, Integer LastLine) {
     const bool ownFont = gutter_->UseFontStyle();
-    if (ownFont) {
+    // Drawn in the editor's font without the style of the last token painted;
+    // the measuring style, which sets the cell width, stays as it is.
+    if (ownFont)
         textDrawer_->SetBaseFont(gutter_->Font());
-    } else {
-        textDrawer_->SetBaseStyle(TFontStyles{});
-    }
+    else
+        textDrawer_->SetStyle(TFontStyles{});
     HDC dc = Canvas()->Handle();
     textDrawer_->BeginDrawing(dc);
     textDrawer_->SetForeColor(ColorToRGB(ownFont ? gutter_->Font()->Color() : Font()->Color()));
@@ -729,10 +730,7 @@ void TCustomSynEdit::paintGutterLineNumbers(const TRect& AClip, Integer FirstLin
     }
     textDrawer_->EndDrawing();
     Canvas()->Refresh();
-    if (ownFont)
-        textDrawer_->SetBaseFont(Font());
-    else
-        textDrawer_->SetBaseStyle(Font()->Style());
+    if (ownFont) textDrawer_->SetBaseFont(Font());
 }
 
 // Rows that continue a wrapped line show the wrap glyph in place of a number.

@@ -557,6 +557,10 @@ public:
     // Moves a column bound that falls on a double-byte trail byte one to the right.
     void MBCSGetSelRangeInLineWhenColumnSelectionMode(const AnsiString& Line, Integer& ColFrom,
                                                       Integer& ColTo) const;
+    // The framework's edit actions (cut, copy, paste, delete, undo, select all)
+    // act on the editor while it has the focus; other actions go to the framework.
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
 
 protected:
     void DblClick() override;
@@ -754,6 +758,7 @@ private:
     void undoDeletion(TSynEditUndoItem& Item);
     void undoLineBreak(TSynEditUndoItem& Item);
     void undoUnindent(TSynEditUndoItem& Item);
+    void redoLineBreak(TSynEditUndoItem& Item);
     void redoInsertion(TSynEditUndoItem& Item);
     void redoDeletion(TSynEditUndoItem& Item, TBufferCoord CaretTarget);
     void redoUnindent(TSynEditUndoItem& Item);
@@ -843,6 +848,7 @@ private:
     void replaceSelectionByTyping(const AnsiString& Text);
     void typeCharInLine(char AChar);
     void insertImeString(const char* Value);
+    // Blanks added from Start, the old line end, up to End; undoing them leaves the caret at Start.
     void recordPadding(TBufferCoord Start, TBufferCoord End);
     void recordReplacement(TBufferCoord Start, TBufferCoord End, const AnsiString& Replaced);
     void lineBreak(bool MoveCaret);

@@ -477,9 +477,8 @@ void TCustomSynEdit::typeCharInLine(char AChar) {
     scrollRightWhenPastEdge();
 }
 
-// The padding is recorded from its end back to its start: redoing it inserts the blanks at the start.
 void TCustomSynEdit::recordPadding(TBufferCoord Start, TBufferCoord End) {
-    UndoList()->AddChange(crWhiteSpaceAdd, End, Start, AnsiString(), smNormal);
+    UndoList()->AddChange(crWhiteSpaceAdd, Start, End, AnsiString(), smNormal);
 }
 
 // Overwritten text is recorded as its own deletion, so that undo gives it back
@@ -544,7 +543,6 @@ void TCustomSynEdit::lineBreak(bool MoveCaret) {
         // Recorded at the line end when the caret stands past it: taking the break back
         // then joins the lines without blanks up to the caret.
         const TBufferCoord breakAt = BufferCoord(std::min(caret.Char, lengthOf(line) + 1), caret.Line);
-        Integer insertedLine = caret.Line + 1;
         if (line.empty()) {
             if (lines_->Count() == 0) lines_->Add(AnsiString());
             Integer indent = 0;
@@ -557,20 +555,18 @@ void TCustomSynEdit::lineBreak(bool MoveCaret) {
                 }
             }
             lines_->Insert(caret.Line - 1, AnsiString());
-            insertedLine = caret.Line;
             UndoList()->AddChange(crLineBreak, breakAt, breakAt, AnsiString(), smNormal);
             if (MoveCaret) InternalSetCaretXY(BufferCoord(indent + 1, caret.Line + 1));
         } else if (caret.Char > lengthOf(line)) {
-            const Integer count = LeftSpaces(line);
             lines_->Insert(caret.Line, AnsiString());
             UndoList()->AddChange(crLineBreak, breakAt, breakAt, AnsiString(), smNormal);
-            // Insert line indents the new line too, as it does when it splits a line: redo
-            // replays every line break as a plain one and must give back the same text.
-            if (count > 0) lines_->Put(caret.Line, line.substr(0, static_cast<std::size_t>(count)));
-            if (MoveCaret) InternalSetCaretXY(BufferCoord(count + 1, caret.Line + 1));
+            if (MoveCaret) {
+                const Integer count = LeftSpaces(line);
+                if (count > 0) lines_->Put(caret.Line, line.substr(0, static_cast<std::size_t>(count)));
+                InternalSetCaretXY(BufferCoord(count + 1, caret.Line + 1));
+            }
         } else if (caret.Char == 1) {
             lines_->Insert(caret.Line - 1, AnsiString());
-            insertedLine = caret.Line;
             UndoList()->AddChange(crLineBreak, breakAt, breakAt, line, smNormal);
             if (MoveCaret) InternalSetCaretY(caret.Line + 1);
         } else {
@@ -585,7 +581,9 @@ void TCustomSynEdit::lineBreak(bool MoveCaret) {
             UndoList()->AddChange(crLineBreak, breakAt, breakAt, left.substr(keptLength) + right, smNormal);
             if (MoveCaret) InternalSetCaretXY(BufferCoord(lengthOf(indent) + 1, caret.Line + 1));
         }
-        DoLinesInserted(insertedLine, 1);
+        // Marks from the caret's line on move down, from the line above when the caret
+        // stood at column 1; insert line leaves the caret, so its own line's marks move too.
+        DoLinesInserted(caretY_ - (caret.Char == 1 ? 1 : 0), 1);
         blockBegin_ = GetCaretXY();
         blockEnd_ = blockBegin_;
         EnsureCursorPosVisible();

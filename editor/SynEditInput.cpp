@@ -783,9 +783,12 @@ void TCustomSynEdit::undoDeletion(TSynEditUndoItem& Item) {
     EnsureCursorPosVisible();
 }
 
+// The redo item keeps the text of the line the break made, which tells redo
+// whether that line took the indent.
 void TCustomSynEdit::undoLineBreak(TSynEditUndoItem& Item) {
     SetCaretXY(Item.StartPos);
-    RedoList()->AddChange(Item.Reason, Item.StartPos, Item.EndPos, AnsiString(), Item.SelectionMode);
+    RedoList()->AddChange(Item.Reason, Item.StartPos, Item.EndPos, lines_->Get(Item.EndPos.Line),
+                          Item.SelectionMode);
     AnsiString joined = lines_->Get(caretY_ - 1);
     const AnsiString rest = Item.ChangeText();
     // The break may have been typed past the line's end; the rest of the
@@ -849,8 +852,7 @@ void TCustomSynEdit::redoItemByReason(TSynEditUndoItem& Item) {
         redoDeletion(Item, Item.StartPos);
         break;
     case crLineBreak:
-        SetCaretXY(Item.StartPos);
-        CommandProcessor(ecLineBreak, '\r', nullptr);
+        redoLineBreak(Item);
         break;
     case crIndent:
         undoList.AddChange(Item.Reason, Item.StartPos, Item.EndPos, Item.ChangeText(), Item.SelectionMode);
@@ -865,7 +867,9 @@ void TCustomSynEdit::redoItemByReason(TSynEditUndoItem& Item) {
         break;
     case crWhiteSpaceAdd:
         undoList.AddChange(Item.Reason, Item.StartPos, Item.EndPos, AnsiString(), Item.SelectionMode);
-        SetCaretXY(Item.EndPos);
+        // The blanks go back in where they began, at the line's end: inserted at the
+        // padded position, which lies past that end, they would be padded once more.
+        SetCaretXY(Item.StartPos);
         SetSelTextPrimitiveEx(Item.SelectionMode, Item.ChangeText().c_str(), true);
         InternalSetCaretXY(Item.StartPos);
         break;
@@ -873,6 +877,24 @@ void TCustomSynEdit::redoItemByReason(TSynEditUndoItem& Item) {
         // Markers, breaks and a whole-text deletion are not replayed.
         break;
     }
+}
+
+// Insert line leaves the line it adds after a line's end empty, where a line
+// break copies the indent into it; such a break is replayed without the indent.
+void TCustomSynEdit::redoLineBreak(TSynEditUndoItem& Item) {
+    SetCaretXY(Item.StartPos);
+    const AnsiString line = GetLineText();
+    const bool unindented =
+        Item.ChangeText().empty() && !line.empty() && Item.StartPos.Char > static_cast<Integer>(line.size());
+    const bool autoIndent = options_.Contains(eoAutoIndent);
+    if (unindented) options_.Exclude(eoAutoIndent);
+    try {
+        CommandProcessor(ecLineBreak, '\r', nullptr);
+    } catch (...) {
+        if (autoIndent) options_.Include(eoAutoIndent);
+        throw;
+    }
+    if (autoIndent) options_.Include(eoAutoIndent);
 }
 
 void TCustomSynEdit::redoInsertion(TSynEditUndoItem& Item) {

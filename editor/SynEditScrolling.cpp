@@ -721,10 +721,10 @@ void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* Value) {
 
 TDisplayCoord TCustomSynEdit::BufferToDisplayPos(const TBufferCoord& p) const {
     TDisplayCoord result = DisplayCoord(p.Char, p.Line);
-    // The first character is the first column whatever the line holds, so
-    // line-to-row lookups need not read the line.
-    if (p.Char > 1 && p.Line >= 1 && p.Line <= lines_->Count())
-        result.Column = expandedColumn(lines_->Get(p.Line - 1), p.Char);
+    // On a line of the text, the first character and any before it are the
+    // first column whatever the line holds, so line-to-row lookups need not read the line.
+    if (p.Line >= 1 && p.Line <= lines_->Count())
+        result.Column = p.Char > 1 ? expandedColumn(lines_->Get(p.Line - 1), p.Char) : 1;
     if (wordWrapPlugin_) result = wordWrapPlugin_->BufferToDisplayPos(BufferCoord(result.Column, p.Line));
     return result;
 }
@@ -751,7 +751,8 @@ TBufferCoord TCustomSynEdit::DisplayToBufferPos(const TDisplayCoord& p) const {
     if (result.Line < 1 || result.Line > lines_->Count()) return result;
     const AnsiString line = lines_->Get(result.Line - 1);
     const auto length = static_cast<Integer>(line.size());
-    Integer i = result.Char;
+    // A column before the first is no character of the line.
+    Integer i = std::max(result.Char, 0);
     if (line.find('\t') != AnsiString::npos) {
         // Every column inside a tab's expansion belongs to the tab.
         Integer x = 0;

@@ -6,6 +6,7 @@
 #include "editor/SynEditWordWrap.h"
 #include "platform/core/CodePages.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/StdActns.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/Mouse.h"
@@ -874,4 +875,60 @@ void TCustomSynEdit::MBCSGetSelRangeInLineWhenColumnSelectionMode(const AnsiStri
     };
     stepOffTrailByte(ColFrom);
     stepOffTrailByte(ColTo);
+}
+
+// ---- The framework's edit actions ---------------------------------------------------------------
+
+namespace {
+
+// An edit action the editor answers: one tied to a control of its own, which
+// the editor can never be, is left to the framework.
+TEditAction* editActionForEditor(TBasicAction* Action) {
+    auto* action = dynamic_cast<TEditAction*>(Action);
+    return action != nullptr && action->Control() == nullptr ? action : nullptr;
+}
+
+template <class Action> bool isAction(TEditAction* Candidate) {
+    return dynamic_cast<Action*>(Candidate) != nullptr;
+}
+
+} // namespace
+
+// Only the focused editor acts: the framework offers an action to every visible
+// control once the focused one has declined it.
+bool TCustomSynEdit::ExecuteAction(TBasicAction* Action) {
+    TEditAction* action = editActionForEditor(Action);
+    if (action == nullptr) return TCustomControl::ExecuteAction(Action);
+    if (!Focused()) return false;
+    if (isAction<TEditCut>(action))
+        CutToClipboard();
+    else if (isAction<TEditCopy>(action))
+        CopyToClipboard();
+    else if (isAction<TEditPaste>(action))
+        PasteFromClipboard();
+    else if (isAction<TEditDelete>(action) && !ReadOnly())
+        ClearSelection();
+    else if (isAction<TEditUndo>(action))
+        Undo();
+    else if (isAction<TEditSelectAll>(action))
+        SelectAll();
+    return true;
+}
+
+// Cut and delete would change a read-only text, so they stay disabled there.
+bool TCustomSynEdit::UpdateAction(TBasicAction* Action) {
+    TEditAction* action = editActionForEditor(Action);
+    if (action == nullptr) return TCustomControl::UpdateAction(Action);
+    if (!Focused()) return false;
+    if (isAction<TEditCut>(action) || isAction<TEditDelete>(action))
+        action->SetEnabled(GetSelAvail() && !ReadOnly());
+    else if (isAction<TEditCopy>(action))
+        action->SetEnabled(GetSelAvail());
+    else if (isAction<TEditPaste>(action))
+        action->SetEnabled(CanPaste());
+    else if (isAction<TEditUndo>(action))
+        action->SetEnabled(CanUndo());
+    else if (isAction<TEditSelectAll>(action))
+        action->SetEnabled(true);
+    return true;
 }

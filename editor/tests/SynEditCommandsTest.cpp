@@ -300,6 +300,8 @@ TEST_F(SynEditCommandsTest, TypingAndLineBreaks) {
           {3, 3})
             .undo({crLineBreak}),
         C("insert line leaves the caret", "abcd", {3, 1}, ecInsertLine, "ab\ncd", {3, 1}).undo({crLineBreak}),
+        C("insert line at the end adds an empty line", "  ab", {5, 1}, ecInsertLine, "  ab\n", {5, 1})
+            .undo({crLineBreak}),
         C("line break over a selection", "abcdef", {4, 1}, ecLineBreak, "a\ndef", {1, 2})
             .from({2, 1})
             .undo({crDelete, crLineBreak}),
@@ -735,8 +737,8 @@ TEST_F(SynEditCommandsTest, RecordsHoldTheChangedRanges) {
     const TSynEditUndoItem* padding = edit->UndoList()->GetItems(0);
     const TSynEditUndoItem* typed = edit->UndoList()->GetItems(1);
     EXPECT_EQ(padding->Reason, crWhiteSpaceAdd);
-    EXPECT_EQ(padding->StartPos, BufferCoord(6, 1));
-    EXPECT_EQ(padding->EndPos, BufferCoord(4, 1));
+    EXPECT_EQ(padding->StartPos, BufferCoord(4, 1));
+    EXPECT_EQ(padding->EndPos, BufferCoord(6, 1));
     EXPECT_EQ(typed->Reason, crInsert);
     EXPECT_EQ(typed->StartPos, BufferCoord(6, 1));
     EXPECT_EQ(typed->EndPos, BufferCoord(7, 1));
@@ -764,17 +766,22 @@ TEST_F(SynEditCommandsTest, LineBreaksMoveTheMarksBelow) {
     edit->SetBookMark(1, 1, 2);
     edit->SetBookMark(2, 1, 3);
     edit->SetCaretXY(BufferCoord(2, 2));
-    run(ecInsertLine);
+    run(ecLineBreak);
     Integer x = 0;
     Integer y = 0;
     ASSERT_TRUE(edit->GetBookMark(1, x, y));
     EXPECT_EQ(y, 2);
     ASSERT_TRUE(edit->GetBookMark(2, x, y));
     EXPECT_EQ(y, 4);
-    edit->SetCaretXY(BufferCoord(1, 2));
-    run(ecLineBreak);
+    // Insert line leaves the caret on its line, whose marks therefore move.
+    edit->SetCaretXY(BufferCoord(2, 2));
+    run(ecInsertLine);
     ASSERT_TRUE(edit->GetBookMark(1, x, y));
     EXPECT_EQ(y, 3);
+    edit->SetCaretXY(BufferCoord(1, 3));
+    run(ecLineBreak);
+    ASSERT_TRUE(edit->GetBookMark(1, x, y));
+    EXPECT_EQ(y, 4);
 }
 
 TEST_F(SynEditCommandsTest, WordsFollowTheHighlighterCharacterSets) {

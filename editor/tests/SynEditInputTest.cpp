@@ -631,6 +631,49 @@ TEST_F(SynEditInputTest, UndoingALineBreakGivesBackTheBlanksTrimmingTook) {
     EXPECT_EQ(line(1), "");
 }
 
+TEST_F(SynEditInputTest, UndoingTypingThatPaddedTheLineLeavesTheCaretAtTheOldLineEnd) {
+    setText("abcdefghij");
+    click(pointOf(30, 1));
+    ASSERT_EQ(edit->CaretXY(), BufferCoord(30, 1));
+    typeText("x");
+    const AnsiString typed = "abcdefghij" + AnsiString(19, ' ') + "x";
+    EXPECT_EQ(edit->Text(), typed);
+    press('Z', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "abcdefghij");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(11, 1));
+    press('Z', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(edit->Text(), typed);
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(31, 1));
+}
+
+// Insert line (Ctrl+N) splits the line like a line break but leaves the caret,
+// so the marks of the caret's line move down with the new line.
+TEST_F(SynEditInputTest, InsertLineAddsAnEmptyLineAndMovesTheMarksOfTheCaretLine) {
+    setText("  ab\r\nxyz\r\nlast");
+    edit->SetCaretXY(BufferCoord(5, 1));
+    press('N', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "  ab\r\n\r\nxyz\r\nlast");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(5, 1));
+    press('Z', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "  ab\r\nxyz\r\nlast");
+    press('Z', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(edit->Text(), "  ab\r\n\r\nxyz\r\nlast") << "redo gives back the empty line";
+
+    setText("  ab\r\nxyz\r\nlast");
+    edit->SetBookMark(1, 1, 2);
+    edit->SetBookMark(2, 1, 3);
+    edit->SetCaretXY(BufferCoord(3, 2));
+    press('N', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "  ab\r\nxy\r\nz\r\nlast");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(3, 2));
+    Integer x = 0;
+    Integer y = 0;
+    ASSERT_TRUE(edit->GetBookMark(1, x, y));
+    EXPECT_EQ(y, 3);
+    ASSERT_TRUE(edit->GetBookMark(2, x, y));
+    EXPECT_EQ(y, 4);
+}
+
 TEST_F(SynEditInputTest, DeletedCharactersComeBackAndGoAgain) {
     setOption(eoGroupUndo, false);
     setText("abcd");

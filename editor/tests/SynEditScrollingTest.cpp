@@ -503,6 +503,23 @@ TEST_F(SynEditScrollingTest, TabsExpandToTheNextStop) {
             << "column " << c.column;
 }
 
+// Positions before the first character, on lines with and without tabs; a
+// line beyond the text keeps its numbers as they are.
+TEST_F(SynEditScrollingTest, PositionsBeforeTheFirstCharacter) {
+    edit->Lines()->SetText("ab\r\na\tb");
+    struct Case {
+        Integer line;
+        Integer from;
+        Integer to;
+    };
+    for (const Case c : {Case{1, 0, 1}, Case{1, -2, 1}, Case{2, 0, 1}, Case{2, -2, 1}, Case{3, -2, -2}})
+        EXPECT_EQ(edit->BufferToDisplayPos(BufferCoord(c.from, c.line)), DisplayCoord(c.to, c.line))
+            << "character " << c.from << " of line " << c.line;
+    for (const Case c : {Case{1, -1, 0}, Case{1, 0, 0}, Case{2, -1, 0}, Case{3, -1, -1}})
+        EXPECT_EQ(edit->DisplayToBufferPos(DisplayCoord(c.from, c.line)), BufferCoord(c.to, c.line))
+            << "column " << c.from << " of row " << c.line;
+}
+
 TEST_F(SynEditScrollingTest, TabWidthIsClamped) {
     edit->SetTabWidth(0);
     EXPECT_EQ(edit->TabWidth(), 1);

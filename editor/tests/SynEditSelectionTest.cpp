@@ -3,7 +3,10 @@
 // and the selection as character indexes.
 #include "editor/SynEdit.h"
 #include "editor/tests/SynEditTestSupport.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/StdActns.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Cursors.h"
@@ -620,7 +623,7 @@ TEST_F(SynEditSelectionTest, UndoTakesBackTheBlanksThatCarriedTextPastTheLineEnd
         const std::vector<RecordedChange> items = undoItems();
         EXPECT_NE(
             std::find(items.begin(), items.end(),
-                      RecordedChange{crWhiteSpaceAdd, BufferCoord(8, 1), BufferCoord(4, 1), "", smNormal}),
+                      RecordedChange{crWhiteSpaceAdd, BufferCoord(4, 1), BufferCoord(8, 1), "", smNormal}),
             items.end())
             << c.name;
         edit->Undo();
@@ -661,7 +664,7 @@ TEST_F(SynEditSelectionTest, AColumnInsertRecordsThePaddingOfShortLines) {
     EXPECT_EQ(lines(), (std::vector<AnsiString>{"abcd12ef", "ab  34"}));
     const std::vector<RecordedChange> expected{
         {crInsert, BufferCoord(5, 1), BufferCoord(7, 1), "", smColumn},
-        {crWhiteSpaceAdd, BufferCoord(5, 2), BufferCoord(3, 2), "", smNormal},
+        {crWhiteSpaceAdd, BufferCoord(3, 2), BufferCoord(5, 2), "", smNormal},
         {crInsert, BufferCoord(5, 2), BufferCoord(7, 2), "", smColumn},
     };
     EXPECT_EQ(undoItems(), expected);
@@ -776,6 +779,102 @@ TEST_F(SynEditSelectionTest, WholeTextAndCaretLineAreReplaced) {
     edit->SetCaretXY(BufferCoord(1, 2));
     edit->SetLineText("B");
     EXPECT_EQ(lines(), (std::vector<AnsiString>{"a", "B", "c"}));
+}
+
+// ---- The framework's edit actions --------------------------------------------------------------
+
+// The standard edit actions in an action list, as a menu item or a tool button
+// fires them, with the editor, an edit field and a button on the form.
+class SynEditActionsTest : public SynEditSelectionTest {
+protected:
+    TActionList* list = new TActionList(form.get());
+    TEditCut* cut = action<TEditCut>();
+    TEditCopy* copy = action<TEditCopy>();
+    TEditPaste* paste = action<TEditPaste>();
+    TEditDelete* erase = action<TEditDelete>();
+    TEditUndo* undo = action<TEditUndo>();
+    TEditSelectAll* selectAll = action<TEditSelectAll>();
+    TEdit* field = nullptr;
+    TButton* button = nullptr;
+
+    void SetUp() override {
+        SynEditSelectionTest::SetUp();
+        edit->SetHeight(200);
+        field = child<TEdit>(form.get(), alNone, {10, 220, 200, 22});
+        button = child<TButton>(form.get(), alNone, {220, 220, 80, 25});
+        emptyClipboard();
+        setText("hello world");
+        focus(edit);
+    }
+
+    template <class Action> Action* action() {
+        auto* created = new Action(form.get());
+        created->SetActionList(list);
+        return created;
+    }
+
+    static void focus(TWinControl* Control) {
+        Control->SetFocus();
+        Application->ProcessMessages();
+    }
+
+    static bool enabled(TCustomAction* Action) {
+        Action->Update();
+        return Action->Enabled();
+    }
+};
+
+TEST_F(SynEditActionsTest, EditActionsWorkOnTheFocusedEditor) {
+    select(BufferCoord(7, 1), BufferCoord(12, 1));
+    for (TCustomAction* each : std::initializer_list<TCustomAction*>{cut, copy, erase, selectAll})
+        EXPECT_TRUE(enabled(each)) << each->ClassName();
+    EXPECT_FALSE(enabled(paste)) << "nothing on the clipboard";
+    EXPECT_FALSE(enabled(undo));
+
+    EXPECT_TRUE(copy->Execute());
+    EXPECT_EQ(Clipboard()->AsText(), "world");
+    EXPECT_TRUE(cut->Execute());
+    EXPECT_EQ(edit->Text(), "hello ");
+    EXPECT_FALSE(enabled(copy)) << "no selection left";
+    EXPECT_TRUE(enabled(undo));
+    EXPECT_TRUE(undo->Execute());
+    EXPECT_EQ(edit->Text(), "hello world");
+    EXPECT_TRUE(selectAll->Execute());
+    EXPECT_EQ(edit->SelText(), "hello world");
+    EXPECT_TRUE(erase->Execute());
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_TRUE(enabled(paste));
+    EXPECT_TRUE(paste->Execute());
+    EXPECT_EQ(edit->Text(), "world");
+}
+
+TEST_F(SynEditActionsTest, AReadOnlyOrUnfocusedEditorKeepsItsText) {
+    Clipboard()->SetAsText("pasted");
+    edit->SelectAll();
+    edit->SetReadOnly(true);
+    EXPECT_TRUE(enabled(copy));
+    for (TCustomAction* each : std::initializer_list<TCustomAction*>{cut, erase, paste})
+        EXPECT_FALSE(enabled(each)) << each->ClassName() << " on a read-only editor";
+    EXPECT_FALSE(erase->Execute());
+    EXPECT_EQ(edit->Text(), "hello world");
+
+    edit->SetReadOnly(false);
+    field->SetText("abc");
+    focus(field);
+    field->SelectAll();
+    EXPECT_TRUE(cut->Execute());
+    EXPECT_EQ(field->Text(), "");
+    EXPECT_EQ(edit->Text(), "hello world") << "the focused edit field took the action";
+
+    // An action kept enabled by its own handler finds no focused editor to act on.
+    struct AlwaysEnabled : TObject {
+        void Update(TObject* Sender) { static_cast<TCustomAction*>(Sender)->SetEnabled(true); }
+    } always;
+    erase->OnUpdate = TNotifyEvent(&always, &AlwaysEnabled::Update);
+    focus(button);
+    EXPECT_FALSE(erase->Execute());
+    EXPECT_EQ(edit->Text(), "hello world");
+    erase->OnUpdate = nullptr;
 }
 
 } // namespace

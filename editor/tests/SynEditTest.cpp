@@ -231,6 +231,36 @@ TEST_F(SynEditTest, GutterShowsRightAlignedLineNumbers) {
     EXPECT_FALSE(inkInGutterRow(2));
 }
 
+// Without the gutter's own font the numbers are drawn in the editor's font
+// with no style, whatever the last token painted, and drawing them leaves the
+// cell width alone. Bold is wider than normal in DejaVu Sans.
+TEST_F(SynEditTest, LineNumbersKeepTheirStyleAndTheCellWidth) {
+    TSynJScriptSyn highlighter(nullptr);
+    edit->Font()->SetName("DejaVu Sans");
+    edit->SetHighlighter(&highlighter);
+    edit->Gutter()->SetShowLineNumbers(true);
+    edit->Gutter()->SetUseFontStyle(false);
+    const TColor gutterColor = ColorToRGB(edit->Gutter()->Color());
+    auto numberInk = [&](const char* Text) {
+        edit->Lines()->SetText(Text);
+        // The second paint starts with the style the first one ended in.
+        paint();
+        paint();
+        int ink = 0;
+        for (Integer y = rowY(1); y < rowY(3); ++y)
+            for (Integer x = 0; x < edit->GutterWidth() - 2; ++x)
+                if (pixel(x, y) != gutterColor) ++ink;
+        return ink;
+    };
+    const int afterNormal = numberInk("mmmmmmmmmm\r\nvalue");
+    EXPECT_GT(afterNormal, 0);
+    EXPECT_EQ(numberInk("mmmmmmmmmm\r\nreturn"), afterNormal) << "numbers painted after a bold keyword";
+    const TColor background = ColorToRGB(edit->Color());
+    EXPECT_TRUE(cellHasInk(10, 1, background)) << "the tenth m stands in the tenth cell";
+    EXPECT_FALSE(cellHasInk(11, 1, background));
+    edit->SetHighlighter(nullptr);
+}
+
 TEST_F(SynEditTest, PaintEventsAndGutterTextFire) {
     struct Recorder : TObject {
         int paints = 0;
