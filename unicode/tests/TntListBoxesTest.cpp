@@ -192,6 +192,32 @@ TEST_F(ListBoxesTest, KeysOfADropDownListSearchTogetherUntil1250MillisecondsPass
     EXPECT_EQ(box->ItemIndex(), 0) << "a new search: \"а\"";
 }
 
+// Whatever is typed into a list style, no completion error reaches the error box.
+TEST_F(ListBoxesTest, KeysTypedIntoAListStyleSearchAndRaiseNothing) {
+    struct TErrors {
+        std::vector<AnsiString> messages;
+        void Caught(TObject*, Exception& E) { messages.push_back(E.Message); }
+    } errors;
+    Application->OnException = TExceptionEvent(&errors, &TErrors::Caught);
+    for (TComboBoxStyle style : {csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable}) {
+        for (bool autoComplete : {true, false}) {
+            TWatchedCombo* box = combo(style, {u"ая", u"яб"});
+            box->SetAutoComplete(autoComplete);
+            box->SetFocus();
+            backend.TypeText(u"q");
+            backend.PressKey(VK_BACK);
+            backend.TypeText(u"я");
+            Application->ProcessMessages();
+            if (autoComplete) {
+                EXPECT_EQ(box->ItemIndex(), 1) << style;
+            }
+            delete box;
+        }
+    }
+    Application->OnException = TExceptionEvent();
+    EXPECT_EQ(errors.messages, std::vector<AnsiString>{});
+}
+
 TEST_F(ListBoxesTest, TypingCompletesTheTextAndSelectsTheRest) {
     TWatchedCombo* box = combo(csDropDown, {u"xyz", u"abc", u"abd"});
     box->SetFocus();
