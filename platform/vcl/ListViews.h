@@ -356,7 +356,7 @@ private:
     bool editing_ = false;
 };
 
-// The published properties of a list view class T (for the form resources).
+// The published properties and events of a list view class T (for the form resources).
 template <typename T> void DescribeListViewProperties(TClassBuilder<T>& c) {
     c.Property("Checkboxes", &T::Checkboxes, &T::SetCheckboxes).Default(false);
     c.Property("ColumnClick", &T::ColumnClick, &T::SetColumnClick).Default(true);
@@ -374,6 +374,20 @@ template <typename T> void DescribeListViewProperties(TClassBuilder<T>& c) {
     c.Property("SortType", &T::SortType, &T::SetSortType).Default(stNone);
     c.Property("StateImages", &T::StateImages, &T::SetStateImages);
     c.Property("ViewStyle", &T::ViewStyle, &T::SetViewStyle).Default(vsIcon);
+    c.Property("OnChange", &T::OnChange, &T::OnChange);
+    c.Property("OnChanging", &T::OnChanging, &T::OnChanging);
+    c.Property("OnColumnClick", &T::OnColumnClick, &T::OnColumnClick);
+    c.Property("OnCompare", &T::OnCompare, &T::OnCompare);
+    c.Property("OnData", &T::OnData, &T::OnData);
+    c.Property("OnDataFind", &T::OnDataFind, &T::OnDataFind);
+    c.Property("OnCreateItemClass", &T::OnCreateItemClass, &T::OnCreateItemClass);
+    c.Property("OnDeletion", &T::OnDeletion, &T::OnDeletion);
+    c.Property("OnDrawItem", &T::OnDrawItem, &T::OnDrawItem);
+    c.Property("OnInfoTip", &T::OnInfoTip, &T::OnInfoTip);
+    c.Property("OnEdited", &T::OnEdited, &T::OnEdited);
+    c.Property("OnEditing", &T::OnEditing, &T::OnEditing);
+    c.Property("OnInsert", &T::OnInsert, &T::OnInsert);
+    c.Property("OnSelectItem", &T::OnSelectItem, &T::OnSelectItem);
 }
 
 class TListView : public TCustomListView {
