@@ -649,7 +649,8 @@ template <typename Numbers> TTntViewPlumbing<Numbers>::~TTntViewPlumbing() {
     FreeObjectInstance(editorInstance_);
 }
 
-template <typename Numbers> void TTntViewPlumbing<Numbers>::DispatchAs(TMessage& Message, UINT AnsiCode) const {
+template <typename Numbers>
+void TTntViewPlumbing<Numbers>::DispatchAs(TMessage& Message, UINT AnsiCode) const {
     TemporaryValue<UINT> code(reinterpret_cast<NMHDR*>(Message.LParam)->code, AnsiCode);
     dispatch_(Message);
 }
@@ -669,7 +670,8 @@ template <typename Numbers> void TTntViewPlumbing<Numbers>::BeginLabelEdit(TMess
         SetWindowLongPtrW(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorInstance_)));
 }
 
-template <typename Numbers> void TTntViewPlumbing<Numbers>::CaptureDefaultSort(const std::function<void()>& Sort) {
+template <typename Numbers>
+void TTntViewPlumbing<Numbers>::CaptureDefaultSort(const std::function<void()>& Sort) {
     TemporaryValue<bool> capturing(capturingDefaultSort_, true);
     Sort();
 }

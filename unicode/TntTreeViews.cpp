@@ -224,7 +224,8 @@ TTntTreeNode* TTntCustomTreeView::FindNextToSelect() {
 TTreeNode* TTntCustomTreeView::CreateNode() {
     TTreeNodeClass nodeClass = TreeNodeClassOf<TTntTreeNode>();
     if (OnCreateNodeClass) OnCreateNodeClass(this, nodeClass);
-    if (!nodeClass->ClassType()->InheritsFrom(ClassOf<TTntTreeNode>())) throw ETntInternalError(SNodeClassNotWide);
+    if (!nodeClass->ClassType()->InheritsFrom(ClassOf<TTntTreeNode>()))
+        throw ETntInternalError(SNodeClassNotWide);
     return nodeClass->Create(Items());
 }
 

@@ -167,22 +167,10 @@ using TLVSelectItemEvent = Closure<void(TObject* Sender, TListItem* Item, bool S
 using TLVOwnerDataEvent = Closure<void(TObject* Sender, TListItem* Item)>;
 
 // A class of list items: the class's record and how it makes an item of a list.
-class TListItemClassInfo {
-public:
-    TListItemClassInfo(TClass Class, TListItem* (*Create)(TListItems* Owner))
-        : class_(Class), create_(Create) {}
-    TClass ClassType() const { return class_; }
-    TListItem* Create(TListItems* Owner) const { return create_(Owner); }
-
-private:
-    TClass class_;
-    TListItem* (*create_)(TListItems* Owner);
-};
+using TListItemClassInfo = TItemClassInfo<TListItem, TListItems>;
 using TListItemClass = const TListItemClassInfo*;
 template <typename Item> TListItemClass ListItemClassOf() {
-    static const TListItemClassInfo info(ClassOf<Item>(),
-                                         [](TListItems* Owner) -> TListItem* { return new Item(Owner); });
-    return &info;
+    return ItemClassOf<Item, TListItem, TListItems>();
 }
 // Asked for the class of each item the list view makes.
 using TLVCreateItemClassEvent = Closure<void(TObject* Sender, TListItemClass& ItemClass)>;

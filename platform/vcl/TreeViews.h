@@ -184,21 +184,10 @@ private:
 };
 
 // A class of tree nodes: the class's record and how it makes a node of a tree.
-class TTreeNodeClassInfo {
-public:
-    TTreeNodeClassInfo(TClass Class, TTreeNode* (*Create)(TTreeNodes* Owner)) : class_(Class), create_(Create) {}
-    TClass ClassType() const { return class_; }
-    TTreeNode* Create(TTreeNodes* Owner) const { return create_(Owner); }
-
-private:
-    TClass class_;
-    TTreeNode* (*create_)(TTreeNodes* Owner);
-};
+using TTreeNodeClassInfo = TItemClassInfo<TTreeNode, TTreeNodes>;
 using TTreeNodeClass = const TTreeNodeClassInfo*;
 template <typename Node> TTreeNodeClass TreeNodeClassOf() {
-    static const TTreeNodeClassInfo info(ClassOf<Node>(),
-                                         [](TTreeNodes* Owner) -> TTreeNode* { return new Node(Owner); });
-    return &info;
+    return ItemClassOf<Node, TTreeNode, TTreeNodes>();
 }
 
 using TTVChangedEvent = Closure<void(TObject* Sender, TTreeNode* Node)>;
@@ -344,8 +333,7 @@ template <typename T> void DescribeTreeViewProperties(TClassBuilder<T>& c) {
     c.Property("Indent", &T::Indent, &T::SetIndent);
     c.Property("Items", &T::Items, &T::SetItems);
     c.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
-    c.Property("RightClickSelect", &T::RightClickSelect, &T::SetRightClickSelect)
-        .Default(false);
+    c.Property("RightClickSelect", &T::RightClickSelect, &T::SetRightClickSelect).Default(false);
     c.Property("RowSelect", &T::RowSelect, &T::SetRowSelect).Default(false);
     c.Property("ShowButtons", &T::ShowButtons, &T::SetShowButtons).Default(true);
     c.Property("ShowLines", &T::ShowLines, &T::SetShowLines).Default(true);

@@ -45,12 +45,13 @@ public:
     Integer runs = 0;
     void OpenExecute(TObject*) { ++runs; }
 };
-const TClass WideActionFormClass = DescribeClass<TWideActionForm, TForm>([](TClassBuilder<TWideActionForm>& c) {
-    c.Field("Open", &TWideActionForm::Open);
-    c.Field("Menu", &TWideActionForm::Menu);
-    c.Field("OpenItem", &TWideActionForm::OpenItem);
-    c.Method("OpenExecute", &TWideActionForm::OpenExecute);
-});
+const TClass WideActionFormClass =
+    DescribeClass<TWideActionForm, TForm>([](TClassBuilder<TWideActionForm>& c) {
+        c.Field("Open", &TWideActionForm::Open);
+        c.Field("Menu", &TWideActionForm::Menu);
+        c.Field("OpenItem", &TWideActionForm::OpenItem);
+        c.Method("OpenExecute", &TWideActionForm::OpenExecute);
+    });
 
 TEST(WideActions, AWideActionListAndItsActionsAreReadFromAFormResource) {
     TWideActionForm form(nullptr);

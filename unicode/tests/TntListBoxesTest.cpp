@@ -10,6 +10,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WindowProcedures.h"
 #include "platform/win/Windows.h"
+#include "unicode/TntForms.h"
 #include "unicode/TntListBoxes.h"
 #include "unicode/TntSystem.h"
 
@@ -198,6 +199,7 @@ TEST_F(ListBoxesTest, KeysTypedIntoAListStyleSearchAndRaiseNothing) {
         std::vector<AnsiString> messages;
         void Caught(TObject*, Exception& E) { messages.push_back(E.Message); }
     } errors;
+    InitializeTntForms();
     Application->OnException = TExceptionEvent(&errors, &TErrors::Caught);
     for (TComboBoxStyle style : {csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable}) {
         for (bool autoComplete : {true, false}) {

@@ -180,7 +180,8 @@ TEST_F(WideEditDelete, DeletesTheRightTextPastTheFirst65535Characters) {
         DWORD start;
         DWORD end;
     };
-    const Case cases[] = {{"caret", 69000, 69000}, {"selection", 69000, 69010}, {"across 65535", 65530, 65540}};
+    const Case cases[] = {
+        {"caret", 69000, 69000}, {"selection", 69000, 69010}, {"across 65535", 65530, 65540}};
     WideString text;
     for (int i = 0; i < 70000; ++i)
         text += static_cast<WideChar>(u'a' + i % 26);

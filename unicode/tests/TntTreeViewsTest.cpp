@@ -366,7 +366,8 @@ TEST_F(TreeViewsTest, OnCreateNodeClassNamesTheClassOfNewNodesWhichMustBeWide) {
         tree->Items()->Add(nullptr, u"x");
         ADD_FAILURE() << "a framework node in a wide tree";
     } catch (const ETntInternalError& error) {
-        EXPECT_EQ(error.Message, "Internal Error: OnCreateNodeClass.ItemClass must inherit from TTntTreeNode.");
+        EXPECT_EQ(error.Message,
+                  "Internal Error: OnCreateNodeClass.ItemClass must inherit from TTntTreeNode.");
     }
     EXPECT_EQ(tree->Items()->Count(), 1);
 }

@@ -131,7 +131,9 @@ TEST_F(TreeViewsTest, ClicksKeysAndExpandingGoThroughTheEvents) {
 TEST_F(TreeViewsTest, AnInPlaceEditEndsInOnEditedOrInOnCancelEdit) {
     struct TEditLog {
         std::vector<std::string> lines;
-        void Edited(TObject*, TTreeNode* Node, AnsiString& S) { lines.push_back("edited " + Node->Text() + " " + S); }
+        void Edited(TObject*, TTreeNode* Node, AnsiString& S) {
+            lines.push_back("edited " + Node->Text() + " " + S);
+        }
         void Cancelled(TObject*, TTreeNode* Node) { lines.push_back("cancelled " + Node->Text()); }
     } log;
     TreeFixture f(plainForm());
@@ -140,8 +142,8 @@ TEST_F(TreeViewsTest, AnInPlaceEditEndsInOnEditedOrInOnCancelEdit) {
     f.tree->SetFocus();
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {
         ASSERT_TRUE(f.menus->EditText());
-        SendMessageW(reinterpret_cast<HWND>(SendMessageW(f.tree->Handle(), TVM_GETEDITCONTROL, 0, 0)), EM_SETSEL,
-                     0, -1);
+        SendMessageW(reinterpret_cast<HWND>(SendMessageW(f.tree->Handle(), TVM_GETEDITCONTROL, 0, 0)),
+                     EM_SETSEL, 0, -1);
         backend.TypeText(u"Bars");
         backend.PressKey(key);
         Application->ProcessMessages();
@@ -159,7 +161,9 @@ const TClass CountedNodeClass = DescribeClass<TCountedNode, TTreeNode>();
 
 TEST_F(TreeViewsTest, OnCreateNodeClassNamesTheClassOfNewNodesAndInsertNodeTakesOneMadeBefore) {
     struct TClasses {
-        void Choose(TCustomTreeView*, TTreeNodeClass& NodeClass) { NodeClass = TreeNodeClassOf<TCountedNode>(); }
+        void Choose(TCustomTreeView*, TTreeNodeClass& NodeClass) {
+            NodeClass = TreeNodeClassOf<TCountedNode>();
+        }
     } classes;
     TreeFixture f(plainForm());
     f.tree->OnCreateNodeClass = TTVCreateNodeClassEvent(&classes, &TClasses::Choose);
@@ -169,7 +173,8 @@ TEST_F(TreeViewsTest, OnCreateNodeClassNamesTheClassOfNewNodesAndInsertNodeTakes
     EXPECT_EQ(inserted, made);
     EXPECT_EQ(f.snow->getPrevSibling(), made);
     EXPECT_EQ(f.windowText(made), u"Rain");
-    EXPECT_NE(dynamic_cast<TCountedNode*>(f.tree->Items()->InsertNode(nullptr, f.snow, "Hail", nullptr)), nullptr);
+    EXPECT_NE(dynamic_cast<TCountedNode*>(f.tree->Items()->InsertNode(nullptr, f.snow, "Hail", nullptr)),
+              nullptr);
 }
 
 // Notes the node the tree calls selected when its context menu is asked for.
