@@ -222,9 +222,15 @@ const TClass tntListViewActionLinkClass = DescribeClass<TTntListViewActionLink, 
 const TClass tntComboBoxExActionLinkClass = DescribeClass<TTntComboBoxExActionLink, TComboBoxExActionLink>();
 const TClass tntSpeedButtonActionLinkClass = DescribeClass<TTntSpeedButtonActionLink, TSpeedButtonActionLink>();
 const TClass tntToolButtonActionLinkClass = DescribeClass<TTntToolButtonActionLink, TToolButtonActionLink>();
+const TClass tntActionListClass = DescribeClass<TTntActionList, TActionList>();
 const TClass tntCustomActionClass = DescribeClass<TTntCustomAction, TCustomAction>();
 const TClass tntActionClass = DescribeClass<TTntAction, TAction>([](TClassBuilder<TTntAction>& c) {
     c.Property("Caption", &TTntAction::Caption, &TTntAction::SetCaption);
     c.Property("Hint", &TTntAction::Hint, &TTntAction::SetHint);
 });
+
+// Form resources find the list and its actions by class name.
+struct RegisterTntActionList {
+    RegisterTntActionList() { RegisterClasses({tntActionListClass, tntActionClass}); }
+} registerTntActionList;
 } // namespace

@@ -105,6 +105,14 @@ public:
     void DefineProperties(TFiler* Filer) override;
 };
 
+// The framework's action list under the wide name, so that a form resource
+// can hold one. It adds nothing at run time: turning the framework actions
+// it holds into wide ones is work for a form designer.
+class TTntActionList : public TActionList {
+public:
+    using TActionList::TActionList;
+};
+
 class TTntAction : public TAction, public ITntAction {
 public:
     using TAction::TAction;

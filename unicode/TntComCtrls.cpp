@@ -11,6 +11,8 @@
 #include "unicode/TntStdActns.h"
 #include "unicode/TntSystem.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr WideChar Tab = u'\t';
@@ -76,7 +78,8 @@ TTabSheet* TTntPageControl::sheetOfItem(WPARAM Index, const TCITEMA& Item) const
     TObject* object = nullptr;
     if (Item.mask & TCIF_PARAM)
         object = reinterpret_cast<TObject*>(Item.lParam);
-    else if ((Item.mask & TCIF_TEXT) && static_cast<Integer>(Index) < Tabs()->Count())
+    else if ((Item.mask & TCIF_TEXT) && static_cast<Integer>(Index) >= 0 &&
+             static_cast<Integer>(Index) < Tabs()->Count())
         object = Tabs()->Objects(static_cast<Integer>(Index));
     else
         return nullptr;
@@ -206,6 +209,10 @@ UINT readingFlags(TWinControl* Control) {
     return Control->UseRightToLeftReading() ? TCIF_RTLREADING : 0;
 }
 
+EListError failedToSet(const WideString& S, Integer Index) {
+    return EListError(Format(STabFailSetWide, {WideToAnsi(S), Index}));
+}
+
 } // namespace
 
 bool TTntTabStrings::unicodeWindow() const {
@@ -226,14 +233,24 @@ WideString TTntTabStrings::Get(Integer Index) const {
 
 // The framework's list keeps the ANSI copy (and writes it to the window);
 // the window then gets the wide text.
+// A Unicode window refuses a tab it does not have; that is found before the
+// ANSI list is touched, which would raise its own index error.
 void TTntTabStrings::Put(Integer Index, const WideString& S) {
+    if (unicodeWindow() && (Index < 0 || Index >= GetCount())) throw failedToSet(S, Index);
     ansiTabs_->Put(Index, WideToAnsi(S));
     if (unicodeWindow()) setWideText(Index, S);
 }
 
+// A Unicode window puts a tab asked for beyond the last one at the end.
 void TTntTabStrings::Insert(Integer Index, const WideString& S) {
-    ansiTabs_->Insert(Index, WideToAnsi(S));
-    if (unicodeWindow()) setWideText(Index, S);
+    if (!unicodeWindow()) {
+        ansiTabs_->Insert(Index, WideToAnsi(S));
+        return;
+    }
+    if (Index < 0) throw failedToSet(S, Index);
+    const Integer at = std::min(Index, GetCount());
+    ansiTabs_->Insert(at, WideToAnsi(S));
+    setWideText(at, S);
 }
 
 void TTntTabStrings::setWideText(Integer Index, const WideString& S) {
@@ -243,7 +260,7 @@ void TTntTabStrings::setWideText(Integer Index, const WideString& S) {
     item.pszText = text.data();
     item.iImage = control_->GetImageIndex(Index);
     if (!SendMessageW(control_->Handle(), TCM_SETITEMW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item)))
-        throw EListError(Format(STabFailSetWide, {WideToAnsi(S), Index}));
+        throw failedToSet(S, Index);
     control_->UpdateTabImages();
 }
 

@@ -361,7 +361,9 @@ bool TntCombo_ComboWndProc(TTntCustomComboBox* Combo, TMessage& Message, HWND Co
             handled = true;
             if (unicodeChild) MakeWMCharMsgSafeForAnsi(Message);
             bool consumed = Combo->DoKeyPress(Message);
-            if (!consumed) {
+            // A list style's keys reach its list child to search by; the
+            // completion is only for the edit styles.
+            if (!consumed && hasEditPart(Combo->Style())) {
                 TMessage copy = Message;
                 Combo->DoEditCharMsg(copy);
                 consumed = GetWideCharFromWMCharMsg(copy) == 0;

@@ -33,6 +33,19 @@ template <typename T> T* checkedCast(TObject* Object) {
     return result;
 }
 
+// Value holds a new value for as long as this lives, and its old one again after.
+template <typename T> class TemporaryValue {
+public:
+    TemporaryValue(T& Place, T Value) : place_(Place), saved_(std::exchange(Place, Value)) {}
+    ~TemporaryValue() { place_ = saved_; }
+    TemporaryValue(const TemporaryValue&) = delete;
+    TemporaryValue& operator=(const TemporaryValue&) = delete;
+
+private:
+    T& place_;
+    T saved_;
+};
+
 // A wide change of the list view an item belongs to, for as long as it lives.
 class WideChange {
 public:
@@ -221,12 +234,7 @@ TTntListItem* TTntListItems::Item(Integer Index) const {
 // ---- TTntCustomListView ------------------------------------------------------------------------
 
 TTntCustomListView::TTntCustomListView(TComponent* AOwner)
-    : TTntHinted(AOwner),
-      editorInstance_(MakeObjectInstance(TWndMethod(this, &TTntCustomListView::editorWndProc))) {}
-
-TTntCustomListView::~TTntCustomListView() {
-    FreeObjectInstance(editorInstance_);
-}
+    : TTntHinted(AOwner), plumbing_(this, [this](TMessage& Message) { TTntHinted::Dispatch(Message); }) {}
 
 TTntListItems* TTntCustomListView::Items() const {
     return static_cast<TTntListItems*>(TCustomListView::Items());
@@ -281,15 +289,7 @@ void TTntCustomListView::CreateWnd() {
     LVCOLUMNA empty;
     SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&empty));
     SendMessageA(Handle(), LVM_DELETECOLUMN, 0, 0);
-    if (defaultCompare) return;
-    capturingDefaultSort_ = true;
-    try {
-        AlphaSort();
-    } catch (...) {
-        capturingDefaultSort_ = false;
-        throw;
-    }
-    capturingDefaultSort_ = false;
+    if (!defaultCompare) plumbing_.CaptureDefaultSort([this] { AlphaSort(); });
 }
 
 bool TTntCustomListView::OwnerDataFetch(TListItem* Item) {
@@ -455,7 +455,7 @@ void TTntCustomListView::ansiColumnSet(TMessage& Message) {
 
 void TTntCustomListView::sortItems(TMessage& Message) {
     const auto compare = reinterpret_cast<PFNLVCOMPARE>(Message.LParam);
-    if (capturingDefaultSort_) {
+    if (plumbing_.CapturingDefaultSort()) {
         defaultCompare = compare;
         return;
     }
@@ -499,7 +499,7 @@ void TTntCustomListView::cnNotify(TMessage& Message) {
         getDispInfo(Message);
         return;
     case LVN_BEGINLABELEDITW:
-        beginLabelEdit(Message);
+        plumbing_.BeginLabelEdit(Message);
         return;
     case LVN_ENDLABELEDITW:
         endLabelEdit(Message);
@@ -548,32 +548,12 @@ void TTntCustomListView::DrawItem(TListItem* Item, const TRect& Rect, TOwnerDraw
                       checkedCast<TTntListItem>(Item)->Caption());
 }
 
-// The framework reads the record under the ANSI code; the code is restored on every path.
-void TTntCustomListView::dispatchAs(TMessage& Message, UINT AnsiCode) {
-    auto* header = reinterpret_cast<NMHDR*>(Message.LParam);
-    const UINT code = std::exchange(header->code, AnsiCode);
-    try {
-        TTntHinted::Dispatch(Message);
-    } catch (...) {
-        header->code = code;
-        throw;
-    }
-    header->code = code;
-}
-
 // The framework gives images, state and indent; the text comes wide, at most
 // the buffer's size less one (nothing into a buffer of no characters).
 void TTntCustomListView::getDispInfo(TMessage& Message) {
-    auto& info = *reinterpret_cast<NMLVDISPINFOW*>(Message.LParam);
+    plumbing_.DispatchWithoutText(Message);
+    const auto& info = *reinterpret_cast<NMLVDISPINFOW*>(Message.LParam);
     const UINT mask = info.item.mask;
-    info.item.mask &= ~LVIF_TEXT;
-    try {
-        dispatchAs(Message, LVN_GETDISPINFOA);
-    } catch (...) {
-        info.item.mask = mask;
-        throw;
-    }
-    info.item.mask = mask;
     if (!(mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return;
     TTntListItem* item = itemAt(info.item.iItem, info.item.lParam);
     if (!item) return;
@@ -589,48 +569,27 @@ void TTntCustomListView::getDispInfo(TMessage& Message) {
 void TTntCustomListView::ownerDataFindW(TMessage& Message) {
     auto& find = reinterpret_cast<NMLVFINDITEMW*>(Message.LParam)->lvfi;
     if (!(find.flags & (LVFI_STRING | LVFI_PARTIAL))) {
-        dispatchAs(Message, LVN_ODFINDITEMA);
+        plumbing_.DispatchAs(Message, LVN_ODFINDITEMA);
         return;
     }
     findText_ = TextOf(find.psz);
-    findingWide_ = true;
-    const WCHAR* text = std::exchange(find.psz, nullptr);
-    try {
-        dispatchAs(Message, LVN_ODFINDITEMA);
-    } catch (...) {
-        find.psz = text;
-        findingWide_ = false;
-        findText_.clear();
-        throw;
+    {
+        TemporaryValue<bool> findingWide(findingWide_, true);
+        TemporaryValue<const WCHAR*> withoutText(find.psz, nullptr);
+        plumbing_.DispatchAs(Message, LVN_ODFINDITEMA);
     }
-    find.psz = text;
-    findingWide_ = false;
     findText_.clear();
-}
-
-// The framework's editing test decides; an accepted edit's editor passes its
-// keys through the list view's key handling.
-void TTntCustomListView::beginLabelEdit(TMessage& Message) {
-    dispatchAs(Message, LVN_BEGINLABELEDITA);
-    if (Message.Result != 0) return;
-    editor_ = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETEDITCONTROL, 0, 0));
-    if (!editor_) return;
-    editorPrevious_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorInstance_)));
 }
 
 // The framework hears of the end without the text (it reads ANSI); the text
 // goes through the wide OnEdited, else the framework's, into the wide caption.
 void TTntCustomListView::endLabelEdit(TMessage& Message) {
     auto& info = *reinterpret_cast<NMLVDISPINFOW*>(Message.LParam);
-    WCHAR* text = std::exchange(info.item.pszText, nullptr);
-    try {
-        dispatchAs(Message, LVN_ENDLABELEDITA);
-    } catch (...) {
-        info.item.pszText = text;
-        throw;
+    WCHAR* text = info.item.pszText;
+    {
+        TemporaryValue<WCHAR*> withoutText(info.item.pszText, nullptr);
+        plumbing_.DispatchAs(Message, LVN_ENDLABELEDITA);
     }
-    info.item.pszText = text;
     if (!text || info.item.iItem == -1) return;
     TTntListItem* item = itemAt(info.item.iItem, info.item.lParam);
     if (!item) return;
@@ -645,11 +604,11 @@ void TTntCustomListView::endLabelEdit(TMessage& Message) {
     item->SetCaption(edited);
 }
 
-void TTntCustomListView::editorWndProc(TMessage& Message) {
-    TntLabelEditor_WndProc(this, editor_, editorPrevious_, Message);
-}
+// ---- What the wide list and tree views share ---------------------------------------------------
 
-void TntLabelEditor_WndProc(TWinControl* View, HWND Editor, WNDPROC Previous, TMessage& Message) {
+namespace {
+
+void labelEditorWndProc(TWinControl* View, HWND Editor, WNDPROC Previous, TMessage& Message) {
     Assert(Win32PlatformIsUnicode);
     switch (Message.Msg) {
     case WM_KEYDOWN:
@@ -678,6 +637,51 @@ void TntLabelEditor_WndProc(TWinControl* View, HWND Editor, WNDPROC Previous, TM
     }
     Message.Result = CallWindowProcW(Previous, Editor, Message.Msg, Message.WParam, Message.LParam);
 }
+
+} // namespace
+
+template <typename Numbers>
+TTntViewPlumbing<Numbers>::TTntViewPlumbing(TWinControl* View, TDispatch Dispatch)
+    : view_(View), dispatch_(std::move(Dispatch)),
+      editorInstance_(MakeObjectInstance(TWndMethod(this, &TTntViewPlumbing::editorWndProc))) {}
+
+template <typename Numbers> TTntViewPlumbing<Numbers>::~TTntViewPlumbing() {
+    FreeObjectInstance(editorInstance_);
+}
+
+template <typename Numbers>
+void TTntViewPlumbing<Numbers>::DispatchAs(TMessage& Message, UINT AnsiCode) const {
+    TemporaryValue<UINT> code(reinterpret_cast<NMHDR*>(Message.LParam)->code, AnsiCode);
+    dispatch_(Message);
+}
+
+template <typename Numbers> void TTntViewPlumbing<Numbers>::DispatchWithoutText(TMessage& Message) const {
+    UINT& mask = reinterpret_cast<typename Numbers::DispInfo*>(Message.LParam)->item.mask;
+    TemporaryValue<UINT> withoutText(mask, mask & ~static_cast<UINT>(Numbers::TextFlag));
+    DispatchAs(Message, Numbers::GetDispInfoA);
+}
+
+template <typename Numbers> void TTntViewPlumbing<Numbers>::BeginLabelEdit(TMessage& Message) {
+    DispatchAs(Message, Numbers::BeginLabelEditA);
+    if (Message.Result != 0) return;
+    editor_ = reinterpret_cast<HWND>(SendMessageW(view_->Handle(), Numbers::GetEditControl, 0, 0));
+    if (!editor_) return;
+    editorPrevious_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorInstance_)));
+}
+
+template <typename Numbers>
+void TTntViewPlumbing<Numbers>::CaptureDefaultSort(const std::function<void()>& Sort) {
+    TemporaryValue<bool> capturing(capturingDefaultSort_, true);
+    Sort();
+}
+
+template <typename Numbers> void TTntViewPlumbing<Numbers>::editorWndProc(TMessage& Message) {
+    labelEditorWndProc(view_, editor_, editorPrevious_, Message);
+}
+
+template class TTntViewPlumbing<TTntListViewNumbers>;
+template class TTntViewPlumbing<TTntTreeViewNumbers>;
 
 namespace {
 const TClass tntListColumnClass =

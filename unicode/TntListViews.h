@@ -99,12 +99,62 @@ public:
     TTntListItem* Item(Integer Index) const;
 };
 
-// The wide window procedure of a list or tree view's in-place editor: its
-// keys go through View's key handling (a character beyond ANSI carried
-// through the ANSI handlers safely), the control's own key messages
-// (CN_KEYDOWN, CN_CHAR, CN_SYSKEYDOWN, CN_SYSCHAR) to View's WndProc, and
-// the rest to the editor's Previous procedure.
-void TntLabelEditor_WndProc(TWinControl* View, HWND Editor, WNDPROC Previous, TMessage& Message);
+// The numbers a list view speaks with its window, for the plumbing below.
+struct TTntListViewNumbers {
+    using DispInfo = NMLVDISPINFOW;
+    static constexpr UINT TextFlag = LVIF_TEXT;
+    static constexpr UINT GetDispInfoA = LVN_GETDISPINFOA;
+    static constexpr UINT BeginLabelEditA = LVN_BEGINLABELEDITA;
+    static constexpr UINT GetEditControl = LVM_GETEDITCONTROL;
+};
+
+// The same of a tree view.
+struct TTntTreeViewNumbers {
+    using DispInfo = NMTVDISPINFOW;
+    static constexpr UINT TextFlag = TVIF_TEXT;
+    static constexpr UINT GetDispInfoA = TVN_GETDISPINFOA;
+    static constexpr UINT BeginLabelEditA = TVN_BEGINLABELEDITA;
+    static constexpr UINT GetEditControl = TVM_GETEDITCONTROL;
+};
+
+// What a wide list or tree view (of the kind Numbers tells) does alike with
+// its window: the window's UTF-16 notifications go to the framework's
+// handling of the view (Dispatch) under their ANSI codes, the view's
+// framework sort by text is learnt once, and an accepted in-place edit's
+// editor gets the wide editor procedure, whose keys go through the view's
+// key handling (a character beyond ANSI carried through the ANSI handlers
+// safely), the control's own key messages (CN_KEYDOWN, CN_CHAR,
+// CN_SYSKEYDOWN, CN_SYSCHAR) to the view's WndProc, and the rest to the
+// editor's own procedure.
+template <typename Numbers> class TTntViewPlumbing {
+public:
+    using TDispatch = std::function<void(TMessage& Message)>;
+    TTntViewPlumbing(TWinControl* View, TDispatch Dispatch);
+    ~TTntViewPlumbing();
+    TTntViewPlumbing(const TTntViewPlumbing&) = delete;
+    TTntViewPlumbing& operator=(const TTntViewPlumbing&) = delete;
+
+    // The framework reads the record under AnsiCode; the code is restored on every path.
+    void DispatchAs(TMessage& Message, UINT AnsiCode) const;
+    // The framework answers a text request for all but the text (images, state, indent).
+    void DispatchWithoutText(TMessage& Message) const;
+    // The framework's editing test decides (a result other than 0 refuses).
+    void BeginLabelEdit(TMessage& Message);
+    // Sort asks the framework to sort by text while CapturingDefaultSort holds,
+    // so that the view learns the compare function it uses.
+    void CaptureDefaultSort(const std::function<void()>& Sort);
+    bool CapturingDefaultSort() const { return capturingDefaultSort_; }
+
+private:
+    void editorWndProc(TMessage& Message);
+
+    TWinControl* view_;
+    TDispatch dispatch_;
+    bool capturingDefaultSort_ = false;
+    HWND editor_ = nullptr;
+    WNDPROC editorInstance_ = nullptr;
+    WNDPROC editorPrevious_ = nullptr;
+};
 
 using TTntLVEditedEvent = Closure<void(TObject* Sender, TTntListItem* Item, WideString& S)>;
 using TTntLVOwnerDataFindEvent =
@@ -114,7 +164,6 @@ using TTntLVOwnerDataFindEvent =
 class TTntCustomListView : public TTntHinted<TCustomListView> {
 public:
     explicit TTntCustomListView(TComponent* AOwner);
-    ~TTntCustomListView() override;
 
     TTntListItems* Items() const;
     TTntListColumns* Columns() const;
@@ -169,19 +218,13 @@ private:
     void ansiColumnSet(TMessage& Message);
     void sortItems(TMessage& Message);
     void cnNotify(TMessage& Message);
-    void dispatchAs(TMessage& Message, UINT AnsiCode);
     void getDispInfo(TMessage& Message);
-    void beginLabelEdit(TMessage& Message);
     void endLabelEdit(TMessage& Message);
     void ownerDataFindW(TMessage& Message);
     void getInfoTipW(TMessage& Message);
-    void editorWndProc(TMessage& Message);
     static int wideCompare(LPARAM First, LPARAM Second, LPARAM SortParam);
 
-    HWND editor_ = nullptr;
-    WNDPROC editorInstance_ = nullptr;
-    WNDPROC editorPrevious_ = nullptr;
-    bool capturingDefaultSort_ = false;
+    TTntViewPlumbing<TTntListViewNumbers> plumbing_;
     Integer wideChanges_ = 0;
     // The wide text of the owner-data find request being answered.
     WideString findText_;

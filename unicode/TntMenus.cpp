@@ -306,23 +306,29 @@ bool hasOwnDrawing(TMenuItem* Item) {
     return Item->OnAdvancedDrawItem || Item->OnDrawItem || ItemHasValidImage(Item);
 }
 
-void showAsText(HMENU Bar, UINT Position, UINT Type, TMenuItem* Item) {
-    auto* wideItem = dynamic_cast<TTntMenuItem*>(Item);
-    if (wideItem && Win32PlatformIsUnicode) {
-        WideString caption = wideItem->Caption();
-        MENUITEMINFOW info;
-        info.fMask = MIIM_FTYPE | MIIM_STRING;
-        info.fType = Type & ~MFT_OWNERDRAW;
-        info.dwTypeData = caption.data();
-        SetMenuItemInfoW(Bar, Position, TRUE, &info);
-        return;
-    }
-    AnsiString caption = Item->Caption();
-    MENUITEMINFOA info;
+BOOL setMenuItemInfo(HMENU Menu, UINT Position, const MENUITEMINFOA& Info) {
+    return SetMenuItemInfoA(Menu, Position, TRUE, &Info);
+}
+
+BOOL setMenuItemInfo(HMENU Menu, UINT Position, const MENUITEMINFOW& Info) {
+    return SetMenuItemInfoW(Menu, Position, TRUE, &Info);
+}
+
+// Text is an ANSI or a UTF-16 caption; the item takes it in the same form.
+template <typename Text> void showTextOf(HMENU Bar, UINT Position, UINT Type, Text Caption) {
+    MENUITEMINFO_T<typename Text::value_type> info;
     info.fMask = MIIM_FTYPE | MIIM_STRING;
     info.fType = Type & ~MFT_OWNERDRAW;
-    info.dwTypeData = caption.data();
-    SetMenuItemInfoA(Bar, Position, TRUE, &info);
+    info.dwTypeData = Caption.data();
+    setMenuItemInfo(Bar, Position, info);
+}
+
+void showAsText(HMENU Bar, UINT Position, UINT Type, TMenuItem* Item) {
+    auto* wideItem = dynamic_cast<TTntMenuItem*>(Item);
+    if (wideItem && Win32PlatformIsUnicode)
+        showTextOf(Bar, Position, Type, wideItem->Caption());
+    else
+        showTextOf(Bar, Position, Type, Item->Caption());
 }
 
 } // namespace

@@ -47,9 +47,11 @@ void TTntEditDelete::UpdateTarget(TObject*) {
 // surrogate pair goes whole.
 void TTntEditDelete::ExecuteTarget(TObject* Target) {
     TCustomEdit* edit = GetControl(Target);
-    const auto selection = static_cast<UINT_PTR>(SendMessageW(edit->Handle(), EM_GETSEL, 0, 0));
-    const std::size_t start = LOWORD(selection);
-    if (HIWORD(selection) == start) {
+    // Through the pointers: the packed answer is -1 once a position passes 65535.
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (end == start) {
         const WideString text = TntControl_GetText(edit);
         const bool pair =
             start + 1 < text.size() && isHighSurrogate(text[start]) && isLowSurrogate(text[start + 1]);

@@ -138,13 +138,16 @@ AnsiString wideToCodePage(const WideString& text, Cardinal codePage) {
 constexpr Byte ContinuationMask = 0xC0;
 constexpr Byte ContinuationTag = 0x80;
 
-// The length of the sequence a byte starts, 0 when it cannot start one.
+constexpr Byte ThreeByteLeadBit = 0x20;
+
+// The length of the sequence a byte starts. Past the four-byte leads, a byte
+// with its top bit set starts three bytes when bit 5 is set and two when it
+// is not, whatever its other bits: text of the older writers that lean on
+// this reads as it always has.
 int sequenceLength(Byte lead) {
     if (lead < 0x80) return 1;
-    if (lead >= 0xC0 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
+    return (lead & ThreeByteLeadBit) ? 3 : 2;
 }
 
 constexpr Cardinal SmallestValueOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
@@ -399,7 +402,7 @@ WideString UTF8ToWideString(const AnsiString& S) {
     for (std::size_t i = 0; i < S.size();) {
         const auto lead = static_cast<Byte>(S[i]);
         const int length = sequenceLength(lead);
-        if (length == 0 || i + length > S.size()) return {};
+        if (i + length > S.size()) return {};
         Cardinal value = length == 1 ? lead : lead & (0xFFu >> (length + 1));
         for (int k = 1; k < length; ++k) {
             const auto next = static_cast<Byte>(S[i + k]);

@@ -3,13 +3,11 @@
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Filers.h"
-#include "platform/vcl/ObjectInstances.h"
 #include "platform/win/CommonControls.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
 #include "unicode/TntComCtrls.h"
-#include "unicode/TntListViews.h"
 #include "unicode/TntSystem.h"
 
 #include <cstdint>
@@ -32,6 +30,8 @@ TTntTreeNode* wideNode(TTreeNode* Node) {
     return checkedCast<TTntTreeNode>(Node);
 }
 
+constexpr const char* SNodeClassNotWide =
+    "Internal Error: OnCreateNodeClass.ItemClass must inherit from TTntTreeNode.";
 constexpr const char* SInvalidLevel = "Invalid level (%d) for item \"%s\"";
 constexpr WideChar LevelMark = u'\t';
 
@@ -133,11 +133,15 @@ void TTntTreeNode::Assign(TPersistent* Source) {
 
 // ---- TTntTreeNodes ---------------------------------------------------------------------------------
 
-TTntTreeNode* TTntTreeNodes::AddNode(TTreeNode* Relative, const WideString& S, void* Ptr,
+TTntTreeNode* TTntTreeNodes::AddNode(TTreeNode* Node, TTreeNode* Relative, const WideString& S, void* Ptr,
                                      TNodeAttachMode Mode) {
-    auto* node = static_cast<TTntTreeNode*>(TTreeNodes::AddNode(Relative, AnsiString(), Ptr, Mode));
+    auto* node = wideNode(TTreeNodes::AddNode(Node, Relative, AnsiString(), Ptr, Mode));
     node->SetText(S);
     return node;
+}
+
+TTntTreeNode* TTntTreeNodes::GetNode(HTREEITEM ItemId) const {
+    return wideNode(TTreeNodes::GetNode(ItemId));
 }
 
 TTntTreeNode* TTntTreeNodes::GetFirstNode() const {
@@ -191,12 +195,7 @@ void TTntTreeNodes::DefineProperties(TFiler* Filer) {
 // ---- TTntCustomTreeView ------------------------------------------------------------------------------
 
 TTntCustomTreeView::TTntCustomTreeView(TComponent* AOwner)
-    : TTntHinted(AOwner),
-      editorInstance_(MakeObjectInstance(TWndMethod(this, &TTntCustomTreeView::editorWndProc))) {}
-
-TTntCustomTreeView::~TTntCustomTreeView() {
-    FreeObjectInstance(editorInstance_);
-}
+    : TTntHinted(AOwner), plumbing_(this, [this](TMessage& Message) { TTntHinted::Dispatch(Message); }) {}
 
 TTntTreeNodes* TTntCustomTreeView::Items() const {
     return static_cast<TTntTreeNodes*>(TCustomTreeView::Items());
@@ -223,7 +222,11 @@ TTntTreeNode* TTntCustomTreeView::FindNextToSelect() {
 }
 
 TTreeNode* TTntCustomTreeView::CreateNode() {
-    return new TTntTreeNode(Items());
+    TTreeNodeClass nodeClass = TreeNodeClassOf<TTntTreeNode>();
+    if (OnCreateNodeClass) OnCreateNodeClass(this, nodeClass);
+    if (!nodeClass->ClassType()->InheritsFrom(ClassOf<TTntTreeNode>()))
+        throw ETntInternalError(SNodeClassNotWide);
+    return nodeClass->Create(Items());
 }
 
 TTreeNodes* TTntCustomTreeView::CreateNodes() {
@@ -237,21 +240,13 @@ void TTntCustomTreeView::CreateWindowHandle(const TCreateParams& Params) {
 // The framework's sort by text is asked for once, so that its compare function is known.
 void TTntCustomTreeView::CreateWnd() {
     TTntHinted::CreateWnd();
-    if (!Win32PlatformIsUnicode || defaultCompare) return;
-    capturingDefaultSort_ = true;
-    try {
-        AlphaSort(true);
-    } catch (...) {
-        capturingDefaultSort_ = false;
-        throw;
-    }
-    capturingDefaultSort_ = false;
+    if (Win32PlatformIsUnicode && !defaultCompare) plumbing_.CaptureDefaultSort([this] { AlphaSort(true); });
 }
 
 TTntTreeNode* TTntCustomTreeView::GetNodeFromItem(const TVITEMW& Item) {
     if (!Items()->GetFirstNode()) return nullptr;
     if (Item.mask & TVIF_PARAM) return reinterpret_cast<TTntTreeNode*>(Item.lParam);
-    return static_cast<TTntTreeNode*>(Items()->GetNode(Item.hItem));
+    return Items()->GetNode(Item.hItem);
 }
 
 void TTntCustomTreeView::SaveToFile(const WideString& FileName) {
@@ -316,7 +311,7 @@ void TTntCustomTreeView::WndProc(TMessage& Message) {
 
 void TTntCustomTreeView::sortChildren(TMessage& Message) {
     auto* sort = reinterpret_cast<TVSORTCB*>(Message.LParam);
-    if (capturingDefaultSort_) {
+    if (plumbing_.CapturingDefaultSort()) {
         if (sort) defaultCompare = sort->lpfnCompare;
         return;
     }
@@ -402,35 +397,15 @@ void TTntCustomTreeView::cnNotify(TMessage& Message) {
         endLabelEdit(Message);
         return;
     default:
-        dispatchAs(Message, ansiCodeOf(header->code));
+        plumbing_.DispatchAs(Message, ansiCodeOf(header->code));
     }
-}
-
-// The framework reads the record under the ANSI code; the code is restored on every path.
-void TTntCustomTreeView::dispatchAs(TMessage& Message, UINT AnsiCode) {
-    auto* header = reinterpret_cast<NMHDR*>(Message.LParam);
-    const UINT code = std::exchange(header->code, AnsiCode);
-    try {
-        TTntHinted::Dispatch(Message);
-    } catch (...) {
-        header->code = code;
-        throw;
-    }
-    header->code = code;
 }
 
 // The framework gives the images; the text comes wide, at most the buffer's size less one.
 void TTntCustomTreeView::getDispInfo(TMessage& Message) {
-    auto& info = *reinterpret_cast<NMTVDISPINFOW*>(Message.LParam);
+    plumbing_.DispatchWithoutText(Message);
+    const auto& info = *reinterpret_cast<NMTVDISPINFOW*>(Message.LParam);
     const UINT mask = info.item.mask;
-    info.item.mask &= ~static_cast<UINT>(TVIF_TEXT);
-    try {
-        dispatchAs(Message, TVN_GETDISPINFOA);
-    } catch (...) {
-        info.item.mask = mask;
-        throw;
-    }
-    info.item.mask = mask;
     TTntTreeNode* node = GetNodeFromItem(info.item);
     if (node && (mask & TVIF_TEXT)) CopyText(node->Text(), info.item.pszText, info.item.cchTextMax);
 }
@@ -443,50 +418,52 @@ void TTntCustomTreeView::beginLabelEdit(TMessage& Message) {
         Message.Result = 1;
         return;
     }
-    dispatchAs(Message, TVN_BEGINLABELEDITA);
-    if (Message.Result != 0) return;
-    editor_ = reinterpret_cast<HWND>(SendMessageW(Handle(), TVM_GETEDITCONTROL, 0, 0));
-    if (!editor_) return;
-    editorPrevious_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorInstance_)));
+    plumbing_.BeginLabelEdit(Message);
 }
 
-void TTntCustomTreeView::editorWndProc(TMessage& Message) {
-    TntLabelEditor_WndProc(this, editor_, editorPrevious_, Message);
-}
-
-// The framework hears of the end without the text (it reads ANSI); the text
-// goes through the wide OnEdited, else the framework's, into the wide text.
-// Without a text the edit was cancelled.
+// The framework ends the edit: without a text it tells OnCancelEdit; with
+// one it reads the ANSI form and calls Edit, which takes the wide text kept here.
 void TTntCustomTreeView::endLabelEdit(TMessage& Message) {
     auto& info = *reinterpret_cast<NMTVDISPINFOW*>(Message.LParam);
-    WCHAR* text = std::exchange(info.item.pszText, nullptr);
+    WCHAR* text = info.item.pszText;
+    if (!text) {
+        plumbing_.DispatchAs(Message, TVN_ENDLABELEDITA);
+        return;
+    }
+    const WideString edited = text;
+    AnsiString ansi = WideToAnsi(edited);
+    editedText_ = &edited;
+    info.item.pszText = reinterpret_cast<WCHAR*>(ansi.data());
     try {
-        dispatchAs(Message, TVN_ENDLABELEDITA);
+        plumbing_.DispatchAs(Message, TVN_ENDLABELEDITA);
     } catch (...) {
         info.item.pszText = text;
+        editedText_ = nullptr;
         throw;
     }
     info.item.pszText = text;
-    Message.Result = 0;
-    TTntTreeNode* node = GetNodeFromItem(info.item);
-    if (!node || !text) return;
-    WideString edited = text;
+    editedText_ = nullptr;
+}
+
+// The wide OnEdited, else the framework's with the ANSI form; the node takes the answer.
+void TTntCustomTreeView::Edit(TTreeNode* Node, AnsiString& S) {
+    WideString edited = editedText_ ? *editedText_ : AnsiToWide(S);
     if (OnEdited) {
-        OnEdited(this, node, edited);
+        OnEdited(this, wideNode(Node), edited);
     } else if (TCustomTreeView::OnEdited) {
         AnsiString ansi = WideToAnsi(edited);
-        TCustomTreeView::OnEdited(this, node, ansi);
+        TCustomTreeView::OnEdited(this, Node, ansi);
         edited = AnsiToWide(ansi);
     }
-    node->SetText(edited);
+    wideNode(Node)->SetText(edited);
 }
 
 namespace {
+const TClass tntTreeNodeClass = DescribeClass<TTntTreeNode, TTreeNode>();
 const TClass tntTreeNodesClass = DescribeClass<TTntTreeNodes, TPersistent>();
 const TClass tntTreeViewClass =
     DescribeClass<TTntTreeView, TCustomTreeView>([](TClassBuilder<TTntTreeView>& c) {
-        c.Property("Items", &TTntTreeView::Items, &TTntTreeView::SetItems);
+        DescribeTreeViewProperties(c);
         c.Property("Hint", &TTntTreeView::Hint, &TTntTreeView::SetHint).Stored(&TTntTreeView::IsHintStored);
     });
 

@@ -7,6 +7,7 @@
 #include "platform/vcl/TreeViews.h"
 #include "unicode/TntClasses.h"
 #include "unicode/TntControls.h"
+#include "unicode/TntListViews.h"
 #include "unicode/TntStdCtrls.h"
 
 class TTntCustomTreeView;
@@ -57,11 +58,19 @@ public:
     using TTreeNodes::AddObject;
     using TTreeNodes::AddObjectFirst;
     using TTreeNodes::Insert;
+    using TTreeNodes::InsertNode;
     using TTreeNodes::InsertObject;
     using TTreeNodes::TTreeNodes;
 
-    // A node by Relative as Mode says, with the wide text S.
-    TTntTreeNode* AddNode(TTreeNode* Relative, const WideString& S, void* Ptr, TNodeAttachMode Mode);
+    // Node (a new one when null) by Relative as Mode says, with the wide text S.
+    TTntTreeNode* AddNode(TTreeNode* Node, TTreeNode* Relative, const WideString& S, void* Ptr,
+                          TNodeAttachMode Mode);
+    TTntTreeNode* AddNode(TTreeNode* Relative, const WideString& S, void* Ptr, TNodeAttachMode Mode) {
+        return AddNode(nullptr, Relative, S, Ptr, Mode);
+    }
+    TTntTreeNode* InsertNode(TTreeNode* Node, TTreeNode* Sibling, const WideString& S, void* Ptr) {
+        return AddNode(Node, Sibling, S, Ptr, naInsert);
+    }
     TTntTreeNode* Add(TTreeNode* Sibling, const WideString& S) { return AddNode(Sibling, S, nullptr, naAdd); }
     TTntTreeNode* AddObject(TTreeNode* Sibling, const WideString& S, void* Ptr) {
         return AddNode(Sibling, S, Ptr, naAdd);
@@ -91,6 +100,7 @@ public:
         return AddNode(Sibling, S, Ptr, naInsert);
     }
     TTntTreeNode* GetFirstNode() const;
+    TTntTreeNode* GetNode(HTREEITEM ItemId) const;
     // EListError for an index outside the nodes.
     TTntTreeNode* Item(Integer Index) const;
 
@@ -114,7 +124,6 @@ using TTntTVEditedEvent = Closure<void(TObject* Sender, TTntTreeNode* Node, Wide
 class TTntCustomTreeView : public TTntHinted<TCustomTreeView> {
 public:
     explicit TTntCustomTreeView(TComponent* AOwner);
-    ~TTntCustomTreeView() override;
     TTntTreeNodes* Items() const;
     void SetItems(TTntTreeNodes* Value) { Items()->Assign(Value); }
     TTntTreeNode* Selected();
@@ -143,23 +152,23 @@ public:
 protected:
     void CreateWindowHandle(const TCreateParams& Params) override;
     void CreateWnd() override;
+    // A node of the class OnCreateNodeClass names, TTntTreeNode without it;
+    // ETntInternalError for a class that is not a wide node's.
     TTreeNode* CreateNode() override;
+    void Edit(TTreeNode* Node, AnsiString& S) override;
     TTreeNodes* CreateNodes() override;
 
 private:
     void cnNotify(TMessage& Message);
-    void dispatchAs(TMessage& Message, UINT AnsiCode);
     void getDispInfo(TMessage& Message);
     void beginLabelEdit(TMessage& Message);
     void endLabelEdit(TMessage& Message);
-    void editorWndProc(TMessage& Message);
     void sortChildren(TMessage& Message);
     static int wideCompare(LPARAM First, LPARAM Second, LPARAM SortParam);
 
-    bool capturingDefaultSort_ = false;
-    HWND editor_ = nullptr;
-    WNDPROC editorInstance_ = nullptr;
-    WNDPROC editorPrevious_ = nullptr;
+    TTntViewPlumbing<TTntTreeViewNumbers> plumbing_;
+    // The text of the in-place edit the framework is ending.
+    const WideString* editedText_ = nullptr;
 };
 
 class TTntTreeView : public TTntCustomTreeView {

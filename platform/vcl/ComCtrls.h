@@ -48,6 +48,26 @@ private:
     std::unique_ptr<TChangeLink> link_;
 };
 
+// A class of the items a common control makes (list items, tree nodes): the
+// class's record and how it makes an Item of an Owner.
+template <typename Item, typename Owner> class TItemClassInfo {
+public:
+    TItemClassInfo(TClass Class, Item* (*Create)(Owner* AOwner)) : class_(Class), create_(Create) {}
+    TClass ClassType() const { return class_; }
+    Item* Create(Owner* AOwner) const { return create_(AOwner); }
+
+private:
+    TClass class_;
+    Item* (*create_)(Owner* AOwner);
+};
+
+// The class of Made, an Item of an Owner.
+template <typename Made, typename Item, typename Owner> const TItemClassInfo<Item, Owner>* ItemClassOf() {
+    static const TItemClassInfo<Item, Owner> info(ClassOf<Made>(),
+                                                  [](Owner* AOwner) -> Item* { return new Made(AOwner); });
+    return &info;
+}
+
 // ---- Tab controls ------------------------------------------------------------------------
 
 class TCustomTabControl;

@@ -1010,23 +1010,8 @@ const TClass listColumnsClass = DescribeClass<TListColumns, TCollection>();
 const TClass listItemClass = DescribeClass<TListItem, TPersistent>();
 const TClass customListViewClass = DescribeClass<TCustomListView, TWinControl>();
 
-const TClass listViewClass = DescribeClass<TListView, TCustomListView>([](TClassBuilder<TListView>& c) {
-    DescribeListViewProperties(c);
-    c.Property("OnChange", &TListView::OnChange, &TListView::OnChange);
-    c.Property("OnChanging", &TListView::OnChanging, &TListView::OnChanging);
-    c.Property("OnColumnClick", &TListView::OnColumnClick, &TListView::OnColumnClick);
-    c.Property("OnCompare", &TListView::OnCompare, &TListView::OnCompare);
-    c.Property("OnData", &TListView::OnData, &TListView::OnData);
-    c.Property("OnDataFind", &TListView::OnDataFind, &TListView::OnDataFind);
-    c.Property("OnCreateItemClass", &TListView::OnCreateItemClass, &TListView::OnCreateItemClass);
-    c.Property("OnDeletion", &TListView::OnDeletion, &TListView::OnDeletion);
-    c.Property("OnDrawItem", &TListView::OnDrawItem, &TListView::OnDrawItem);
-    c.Property("OnInfoTip", &TListView::OnInfoTip, &TListView::OnInfoTip);
-    c.Property("OnEdited", &TListView::OnEdited, &TListView::OnEdited);
-    c.Property("OnEditing", &TListView::OnEditing, &TListView::OnEditing);
-    c.Property("OnInsert", &TListView::OnInsert, &TListView::OnInsert);
-    c.Property("OnSelectItem", &TListView::OnSelectItem, &TListView::OnSelectItem);
-});
+const TClass listViewClass = DescribeClass<TListView, TCustomListView>(
+    [](TClassBuilder<TListView>& c) { DescribeListViewProperties(c); });
 
 struct RegisterListViewClasses {
     RegisterListViewClasses() { RegisterClass(listViewClass); }

@@ -167,22 +167,10 @@ using TLVSelectItemEvent = Closure<void(TObject* Sender, TListItem* Item, bool S
 using TLVOwnerDataEvent = Closure<void(TObject* Sender, TListItem* Item)>;
 
 // A class of list items: the class's record and how it makes an item of a list.
-class TListItemClassInfo {
-public:
-    TListItemClassInfo(TClass Class, TListItem* (*Create)(TListItems* Owner))
-        : class_(Class), create_(Create) {}
-    TClass ClassType() const { return class_; }
-    TListItem* Create(TListItems* Owner) const { return create_(Owner); }
-
-private:
-    TClass class_;
-    TListItem* (*create_)(TListItems* Owner);
-};
+using TListItemClassInfo = TItemClassInfo<TListItem, TListItems>;
 using TListItemClass = const TListItemClassInfo*;
 template <typename Item> TListItemClass ListItemClassOf() {
-    static const TListItemClassInfo info(ClassOf<Item>(),
-                                         [](TListItems* Owner) -> TListItem* { return new Item(Owner); });
-    return &info;
+    return ItemClassOf<Item, TListItem, TListItems>();
 }
 // Asked for the class of each item the list view makes.
 using TLVCreateItemClassEvent = Closure<void(TObject* Sender, TListItemClass& ItemClass)>;
@@ -356,7 +344,7 @@ private:
     bool editing_ = false;
 };
 
-// The published properties of a list view class T (for the form resources).
+// The published properties and events of a list view class T (for the form resources).
 template <typename T> void DescribeListViewProperties(TClassBuilder<T>& c) {
     c.Property("Checkboxes", &T::Checkboxes, &T::SetCheckboxes).Default(false);
     c.Property("ColumnClick", &T::ColumnClick, &T::SetColumnClick).Default(true);
@@ -374,6 +362,20 @@ template <typename T> void DescribeListViewProperties(TClassBuilder<T>& c) {
     c.Property("SortType", &T::SortType, &T::SetSortType).Default(stNone);
     c.Property("StateImages", &T::StateImages, &T::SetStateImages);
     c.Property("ViewStyle", &T::ViewStyle, &T::SetViewStyle).Default(vsIcon);
+    c.Property("OnChange", &T::OnChange, &T::OnChange);
+    c.Property("OnChanging", &T::OnChanging, &T::OnChanging);
+    c.Property("OnColumnClick", &T::OnColumnClick, &T::OnColumnClick);
+    c.Property("OnCompare", &T::OnCompare, &T::OnCompare);
+    c.Property("OnData", &T::OnData, &T::OnData);
+    c.Property("OnDataFind", &T::OnDataFind, &T::OnDataFind);
+    c.Property("OnCreateItemClass", &T::OnCreateItemClass, &T::OnCreateItemClass);
+    c.Property("OnDeletion", &T::OnDeletion, &T::OnDeletion);
+    c.Property("OnDrawItem", &T::OnDrawItem, &T::OnDrawItem);
+    c.Property("OnInfoTip", &T::OnInfoTip, &T::OnInfoTip);
+    c.Property("OnEdited", &T::OnEdited, &T::OnEdited);
+    c.Property("OnEditing", &T::OnEditing, &T::OnEditing);
+    c.Property("OnInsert", &T::OnInsert, &T::OnInsert);
+    c.Property("OnSelectItem", &T::OnSelectItem, &T::OnSelectItem);
 }
 
 class TListView : public TCustomListView {

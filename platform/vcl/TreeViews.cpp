@@ -469,7 +469,12 @@ TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, const AnsiString& S, voi
 }
 
 TTreeNode* TTreeNodes::AddNode(TTreeNode* Relative, const AnsiString& S, void* Ptr, TNodeAttachMode Mode) {
-    std::unique_ptr<TTreeNode> node(owner_->CreateNode());
+    return AddNode(nullptr, Relative, S, Ptr, Mode);
+}
+
+TTreeNode* TTreeNodes::AddNode(TTreeNode* Node, TTreeNode* Relative, const AnsiString& S, void* Ptr,
+                               TNodeAttachMode Mode) {
+    std::unique_ptr<TTreeNode> node(Node ? Node : owner_->CreateNode());
     node->owner_ = this;
     node->text_ = S;
     node->data_ = Ptr;
@@ -633,7 +638,9 @@ TTreeNodes* TCustomTreeView::Items() const {
 }
 
 TTreeNode* TCustomTreeView::CreateNode() {
-    return new TTreeNode(Items());
+    TTreeNodeClass nodeClass = TreeNodeClassOf<TTreeNode>();
+    if (OnCreateNodeClass) OnCreateNodeClass(this, nodeClass);
+    return nodeClass->Create(Items());
 }
 
 TTreeNodes* TCustomTreeView::CreateNodes() {
@@ -1039,11 +1046,13 @@ void TCustomTreeView::cnNotify(TMessage& Message) {
     case TVN_ENDLABELEDITA: {
         editing_ = false;
         auto* edit = reinterpret_cast<NMTVDISPINFOA*>(header);
+        TTreeNode* node = nodeOf(edit->item.lParam);
         if (edit->item.pszText) {
             AnsiString text = edit->item.pszText;
-            TTreeNode* node = nodeOf(edit->item.lParam);
             this->Edit(node, text);
             node->update();
+        } else if (OnCancelEdit) {
+            OnCancelEdit(this, node);
         }
         Message.Result = 0;
         break;
@@ -1083,36 +1092,12 @@ const TTypeInfo* const attachModeType = DefineEnum<TNodeAttachMode>(
 
 const TClass customTreeViewClass = DescribeClass<TCustomTreeView, TWinControl>();
 
+const TClass treeNodeClass = DescribeClass<TTreeNode, TPersistent>();
+
 const TClass treeNodesClass = DescribeClass<TTreeNodes, TPersistent>();
 
-const TClass treeViewClass = DescribeClass<TTreeView, TCustomTreeView>([](TClassBuilder<TTreeView>& c) {
-    c.Property("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
-    c.Property("HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection).Default(true);
-    c.Property("Images", &TTreeView::Images, &TTreeView::SetImages);
-    c.Property("Indent", &TTreeView::Indent, &TTreeView::SetIndent);
-    c.Property("Items", &TTreeView::Items, &TTreeView::SetItems);
-    c.Property("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
-    c.Property("RightClickSelect", &TTreeView::RightClickSelect, &TTreeView::SetRightClickSelect)
-        .Default(false);
-    c.Property("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect).Default(false);
-    c.Property("ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons).Default(true);
-    c.Property("ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines).Default(true);
-    c.Property("ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot).Default(true);
-    c.Property("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages);
-    c.Property("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips).Default(true);
-    c.Property("OnChange", &TTreeView::OnChange, &TTreeView::OnChange);
-    c.Property("OnChanging", &TTreeView::OnChanging, &TTreeView::OnChanging);
-    c.Property("OnCollapsed", &TTreeView::OnCollapsed, &TTreeView::OnCollapsed);
-    c.Property("OnCollapsing", &TTreeView::OnCollapsing, &TTreeView::OnCollapsing);
-    c.Property("OnCompare", &TTreeView::OnCompare, &TTreeView::OnCompare);
-    c.Property("OnDeletion", &TTreeView::OnDeletion, &TTreeView::OnDeletion);
-    c.Property("OnEdited", &TTreeView::OnEdited, &TTreeView::OnEdited);
-    c.Property("OnEditing", &TTreeView::OnEditing, &TTreeView::OnEditing);
-    c.Property("OnExpanded", &TTreeView::OnExpanded, &TTreeView::OnExpanded);
-    c.Property("OnExpanding", &TTreeView::OnExpanding, &TTreeView::OnExpanding);
-    c.Property("OnGetImageIndex", &TTreeView::OnGetImageIndex, &TTreeView::OnGetImageIndex);
-    c.Property("OnGetSelectedIndex", &TTreeView::OnGetSelectedIndex, &TTreeView::OnGetSelectedIndex);
-});
+const TClass treeViewClass = DescribeClass<TTreeView, TCustomTreeView>(
+    [](TClassBuilder<TTreeView>& c) { DescribeTreeViewProperties(c); });
 
 struct RegisterTreeViewClasses {
     RegisterTreeViewClasses() { RegisterClass(treeViewClass); }

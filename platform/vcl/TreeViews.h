@@ -123,6 +123,14 @@ public:
     TTreeNode* InsertObject(TTreeNode* Sibling, const AnsiString& S, void* Ptr);
     // A new node by Relative as Mode says (naAdd with no relative: a last top-level node).
     TTreeNode* AddNode(TTreeNode* Relative, const AnsiString& S, void* Ptr, TNodeAttachMode Mode);
+    // The same with a node made by the caller (a new one when Node is null),
+    // which the nodes then own.
+    TTreeNode* AddNode(TTreeNode* Node, TTreeNode* Relative, const AnsiString& S, void* Ptr,
+                       TNodeAttachMode Mode);
+    // Node (a new one when null) before Sibling.
+    TTreeNode* InsertNode(TTreeNode* Node, TTreeNode* Sibling, const AnsiString& S, void* Ptr) {
+        return AddNode(Node, Sibling, S, Ptr, naInsert);
+    }
     void Clear();
     void Delete(TTreeNode* Node);
     // Every node, in the order of the text form.
@@ -175,7 +183,16 @@ private:
     Integer updateCount_ = 0;
 };
 
+// A class of tree nodes: the class's record and how it makes a node of a tree.
+using TTreeNodeClassInfo = TItemClassInfo<TTreeNode, TTreeNodes>;
+using TTreeNodeClass = const TTreeNodeClassInfo*;
+template <typename Node> TTreeNodeClass TreeNodeClassOf() {
+    return ItemClassOf<Node, TTreeNode, TTreeNodes>();
+}
+
 using TTVChangedEvent = Closure<void(TObject* Sender, TTreeNode* Node)>;
+// Asked for the class of each node the tree view makes.
+using TTVCreateNodeClassEvent = Closure<void(TCustomTreeView* Sender, TTreeNodeClass& NodeClass)>;
 using TTVChangingEvent = Closure<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
 using TTVExpandingEvent = Closure<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 using TTVCollapsingEvent = Closure<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
@@ -253,7 +270,10 @@ public:
     TTVChangedEvent OnDeletion;
     TTVEditingEvent OnEditing;
     TTVEditedEvent OnEdited;
+    // An in-place edit ended without a text: the user cancelled it.
+    TTVChangedEvent OnCancelEdit;
     TTVCompareEvent OnCompare;
+    TTVCreateNodeClassEvent OnCreateNodeClass;
     TTVExpandedEvent OnGetImageIndex;
     TTVExpandedEvent OnGetSelectedIndex;
 
@@ -261,6 +281,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    // A node of the class OnCreateNodeClass names (TTreeNode without it).
     virtual TTreeNode* CreateNode();
     virtual TTreeNodes* CreateNodes();
     virtual bool CanChange(TTreeNode* Node);
@@ -303,6 +324,37 @@ private:
     TTreeNode* savedSelection_ = nullptr;
     TTreeNode* rightClickNode_ = nullptr;
 };
+
+// The published properties and events of a tree view class T (for the form resources).
+template <typename T> void DescribeTreeViewProperties(TClassBuilder<T>& c) {
+    c.Property("AutoExpand", &T::AutoExpand, &T::SetAutoExpand).Default(false);
+    c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+    c.Property("Images", &T::Images, &T::SetImages);
+    c.Property("Indent", &T::Indent, &T::SetIndent);
+    c.Property("Items", &T::Items, &T::SetItems);
+    c.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
+    c.Property("RightClickSelect", &T::RightClickSelect, &T::SetRightClickSelect).Default(false);
+    c.Property("RowSelect", &T::RowSelect, &T::SetRowSelect).Default(false);
+    c.Property("ShowButtons", &T::ShowButtons, &T::SetShowButtons).Default(true);
+    c.Property("ShowLines", &T::ShowLines, &T::SetShowLines).Default(true);
+    c.Property("ShowRoot", &T::ShowRoot, &T::SetShowRoot).Default(true);
+    c.Property("StateImages", &T::StateImages, &T::SetStateImages);
+    c.Property("ToolTips", &T::ToolTips, &T::SetToolTips).Default(true);
+    c.Property("OnCancelEdit", &T::OnCancelEdit, &T::OnCancelEdit);
+    c.Property("OnChange", &T::OnChange, &T::OnChange);
+    c.Property("OnChanging", &T::OnChanging, &T::OnChanging);
+    c.Property("OnCollapsed", &T::OnCollapsed, &T::OnCollapsed);
+    c.Property("OnCollapsing", &T::OnCollapsing, &T::OnCollapsing);
+    c.Property("OnCompare", &T::OnCompare, &T::OnCompare);
+    c.Property("OnCreateNodeClass", &T::OnCreateNodeClass, &T::OnCreateNodeClass);
+    c.Property("OnDeletion", &T::OnDeletion, &T::OnDeletion);
+    c.Property("OnEdited", &T::OnEdited, &T::OnEdited);
+    c.Property("OnEditing", &T::OnEditing, &T::OnEditing);
+    c.Property("OnExpanded", &T::OnExpanded, &T::OnExpanded);
+    c.Property("OnExpanding", &T::OnExpanding, &T::OnExpanding);
+    c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::OnGetImageIndex);
+    c.Property("OnGetSelectedIndex", &T::OnGetSelectedIndex, &T::OnGetSelectedIndex);
+}
 
 class TTreeView : public TCustomTreeView {
 public:

@@ -4,6 +4,7 @@
 #include "platform/vcl/tests/VisualTestSupport.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/vcl/Filers.h"
 #include "unicode/TntActnList.h"
 #include "unicode/TntControls.h"
 #include "unicode/TntListBoxes.h"
@@ -33,6 +34,49 @@ TEST(WideActions, ANewTextWithTheSameAnsiFormStillReachesTheLinkedItems) {
     EXPECT_EQ(item.Caption(), u"Щ");
     action.SetHint(u"Подсказка");
     EXPECT_EQ(item.Hint(), u"Подсказка");
+}
+
+class TWideActionForm : public TForm {
+public:
+    using TForm::TForm;
+    TTntAction* Open = nullptr;
+    TTntPopupMenu* Menu = nullptr;
+    TTntMenuItem* OpenItem = nullptr;
+    Integer runs = 0;
+    void OpenExecute(TObject*) { ++runs; }
+};
+const TClass WideActionFormClass =
+    DescribeClass<TWideActionForm, TForm>([](TClassBuilder<TWideActionForm>& c) {
+        c.Field("Open", &TWideActionForm::Open);
+        c.Field("Menu", &TWideActionForm::Menu);
+        c.Field("OpenItem", &TWideActionForm::OpenItem);
+        c.Method("OpenExecute", &TWideActionForm::OpenExecute);
+    });
+
+TEST(WideActions, AWideActionListAndItsActionsAreReadFromAFormResource) {
+    TWideActionForm form(nullptr);
+    ReadComponentText("object WideActionForm: TWideActionForm\n"
+                      "  object Actions: TTntActionList\n"
+                      "    object Open: TTntAction\n"
+                      "      Caption = #1054#1090#1082#1088#1099#1090#1100\n"
+                      "      OnExecute = OpenExecute\n"
+                      "    end\n"
+                      "  end\n"
+                      "  object Menu: TTntPopupMenu\n"
+                      "    object OpenItem: TTntMenuItem\n"
+                      "      Action = Open\n"
+                      "    end\n"
+                      "  end\n"
+                      "end\n",
+                      &form);
+    auto* list = dynamic_cast<TTntActionList*>(form.FindComponent("Actions"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(form.Open, nullptr);
+    ASSERT_NE(form.OpenItem, nullptr);
+    EXPECT_EQ(form.Open->ActionList(), list);
+    EXPECT_EQ(form.OpenItem->Caption(), u"Открыть");
+    form.OpenItem->Click();
+    EXPECT_EQ(form.runs, 1);
 }
 
 TEST(WideActions, AnItemWithItsOwnCaptionKeepsItAndStopsFollowing) {

@@ -13,6 +13,9 @@
 #include "unicode/TntStdActns.h"
 #include "unicode/TntSystem.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class StatusBarTest : public VisualTest {
@@ -153,6 +156,27 @@ TEST_F(PageControlTest, TheFrameworksRecordIsLeftAsItWas) {
     EXPECT_EQ(tabText(0), u"Один");
 }
 
+// No error reaches the error box: the text is dropped.
+TEST_F(PageControlTest, AnAnsiTextForATabBeyondTheSheetsIsDropped) {
+    struct TErrors {
+        std::vector<AnsiString> messages;
+        void Caught(TObject*, Exception& E) { messages.push_back(E.Message); }
+    } errors;
+    addSheet(u"Один");
+    form->Show();
+    Application->OnException = TExceptionEvent(&errors, &TErrors::Caught);
+    char text[] = "x";
+    for (WPARAM index : {static_cast<WPARAM>(-1), WPARAM{1}, WPARAM{7}}) {
+        TCITEMA item;
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        SendMessageA(pages->Handle(), TCM_SETITEMA, index, reinterpret_cast<LPARAM>(&item));
+    }
+    Application->OnException = TExceptionEvent();
+    EXPECT_EQ(errors.messages, std::vector<AnsiString>{});
+    EXPECT_EQ(tabText(0), u"Один");
+}
+
 TEST_F(PageControlTest, ActivePageIndexIsQuietAndAHotKeySwitchesUnlessRefused) {
     addSheet(u"&One Один");
     addSheet(u"&Two Два");
@@ -245,6 +269,27 @@ TEST_F(TabControlTest, WideTabsAndTheIndexSurviveANewWindow) {
     EXPECT_EQ(tabs->Tabs()->Strings(0), u"Ещё");
     EXPECT_EQ(tabs->Tabs()->Count(), 3);
     EXPECT_THROW(tabs->Tabs()->Strings(5), EListError);
+}
+
+TEST_F(TabControlTest, ATabTheWindowLacksFailsWithItsTextAndIndex) {
+    form->Show();
+    tabs->Tabs()->Add(u"Один");
+    tabs->Tabs()->Add(u"Два");
+    const auto failure = [&](const std::function<void()>& Change) {
+        try {
+            Change();
+        } catch (const EListError& E) {
+            return E.Message;
+        }
+        return AnsiString("no error");
+    };
+    EXPECT_EQ(failure([&] { tabs->Tabs()->Put(7, u"x"); }), "Failed to set tab \"x\" at index 7");
+    EXPECT_EQ(failure([&] { tabs->Tabs()->Put(-1, u"x"); }), "Failed to set tab \"x\" at index -1");
+    EXPECT_EQ(failure([&] { tabs->Tabs()->Insert(-1, u"x"); }), "Failed to set tab \"x\" at index -1");
+    EXPECT_EQ(tabs->Tabs()->Count(), 2);
+    tabs->Tabs()->Insert(7, u"Три");
+    EXPECT_EQ(tabs->Tabs()->Count(), 3);
+    EXPECT_EQ(windowTab(2), u"Три");
 }
 
 TEST_F(TabControlTest, AWideHotKeySelectsItsTab) {

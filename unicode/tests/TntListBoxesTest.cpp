@@ -10,6 +10,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WindowProcedures.h"
 #include "platform/win/Windows.h"
+#include "unicode/TntForms.h"
 #include "unicode/TntListBoxes.h"
 #include "unicode/TntSystem.h"
 
@@ -190,6 +191,33 @@ TEST_F(ListBoxesTest, KeysOfADropDownListSearchTogetherUntil1250MillisecondsPass
     AdvanceClock(1250);
     type(box->Handle(), u'а');
     EXPECT_EQ(box->ItemIndex(), 0) << "a new search: \"а\"";
+}
+
+// Whatever is typed into a list style, no completion error reaches the error box.
+TEST_F(ListBoxesTest, KeysTypedIntoAListStyleSearchAndRaiseNothing) {
+    struct TErrors {
+        std::vector<AnsiString> messages;
+        void Caught(TObject*, Exception& E) { messages.push_back(E.Message); }
+    } errors;
+    InitializeTntForms();
+    Application->OnException = TExceptionEvent(&errors, &TErrors::Caught);
+    for (TComboBoxStyle style : {csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable}) {
+        for (bool autoComplete : {true, false}) {
+            TWatchedCombo* box = combo(style, {u"ая", u"яб"});
+            box->SetAutoComplete(autoComplete);
+            box->SetFocus();
+            backend.TypeText(u"q");
+            backend.PressKey(VK_BACK);
+            backend.TypeText(u"я");
+            Application->ProcessMessages();
+            if (autoComplete) {
+                EXPECT_EQ(box->ItemIndex(), 1) << style;
+            }
+            delete box;
+        }
+    }
+    Application->OnException = TExceptionEvent();
+    EXPECT_EQ(errors.messages, std::vector<AnsiString>{});
 }
 
 TEST_F(ListBoxesTest, TypingCompletesTheTextAndSelectsTheRest) {

@@ -9,6 +9,8 @@
 #include "unicode/TntStdActns.h"
 #include "unicode/TntStdCtrls.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const CaptionedActions[] = {"TTntEditAction",
@@ -167,6 +169,34 @@ TEST_F(WideEditDelete, DeletesTheSelectionOrTheCharacterAfterTheCaret) {
         EXPECT_TRUE(action.Enabled()) << item.name;
         action.ExecuteTarget(edit);
         EXPECT_EQ(edit->Text(), item.expected) << item.name;
+    }
+}
+
+// The packed selection of EM_GETSEL ends at 65535; past it the action still
+// deletes what the user sees selected.
+TEST_F(WideEditDelete, DeletesTheRightTextPastTheFirst65535Characters) {
+    struct Case {
+        const char* name;
+        DWORD start;
+        DWORD end;
+    };
+    const Case cases[] = {
+        {"caret", 69000, 69000}, {"selection", 69000, 69010}, {"across 65535", 65530, 65540}};
+    WideString text;
+    for (int i = 0; i < 70000; ++i)
+        text += static_cast<WideChar>(u'a' + i % 26);
+    auto form = plainForm();
+    auto* memo = child<TTntMemo>(form.get(), alNone, {10, 10, 300, 100});
+    form->Show();
+    TTntEditDelete action(nullptr);
+    action.SetControl(memo);
+    for (const Case& item : cases) {
+        memo->SetText(text);
+        SendMessageW(memo->Handle(), EM_SETSEL, item.start, item.end);
+        action.ExecuteTarget(memo);
+        WideString expected = text;
+        expected.erase(item.start, std::max<DWORD>(item.end - item.start, 1));
+        EXPECT_EQ(memo->Text(), expected) << item.name;
     }
 }
 

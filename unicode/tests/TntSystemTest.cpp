@@ -134,7 +134,7 @@ TEST(Utf8, SurrogatePairsAreWrittenAsTwoSequencesAndFourByteFormsReadAsPairs) {
     EXPECT_EQ(UTF8ToWideString(*fourBytes), pair);
 }
 
-TEST(Utf8, IllFormedInputGivesEmptyTextAndOverlongFormsTheReplacementCharacter) {
+TEST(Utf8, IllFormedInputGivesEmptyTextAnyHighLeadStartsASequenceAndOverlongFormsAreReplaced) {
     struct Case {
         std::string bytes;
         WideString expected;
@@ -142,11 +142,15 @@ TEST(Utf8, IllFormedInputGivesEmptyTextAndOverlongFormsTheReplacementCharacter) 
     const Case cases[] = {
         {"\xC3\xA9", u"\u00E9"},
         {"\xE2\x82\xAC", u"\u20AC"},
-        {"ab\xC3", u""},   // truncated
-        {"\xE2\x82", u""}, // truncated
-        {"\xC3(", u""},    // not a continuation byte
-        {"a\x80z", u""},   // a continuation byte cannot start
-        {"a\xFFz", u""},
+        {"ab\xC3", u""},             // truncated
+        {"\xE2\x82", u""},           // truncated
+        {"\xC3(", u""},              // not a continuation byte
+        {"a\x80z", u""},             // a two-byte lead without its continuation
+        {"a\xFFz", u""},             // a three-byte lead without its continuation
+        {"a\x9F\xBFz", u"a\u07FFz"}, // a lead without bit 5 starts two bytes
+        {"\xA2\x82\xAC", u"\u20AC"}, // a lead with bit 5 starts three
+        {"\xF8\x80\x80x", u"\u8000x"},
+        {"\x80\x80", u"\uFFFD"},         // overlong NUL from a continuation-byte lead
         {"\xF4\x90\x80\x80", u""},       // beyond U+10FFFF
         {"a\xC0\x80z", u"a\uFFFDz"},     // overlong NUL
         {"\xC1\xBF", u"\uFFFD"},         // overlong "\x7F"

@@ -9,6 +9,8 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
 #include "unicode/TntForms.h"
+#include "unicode/TntListViews.h"
+#include "unicode/TntSystem.h"
 #include "unicode/TntTreeViews.h"
 
 #include <cstdint>
@@ -25,6 +27,88 @@ public:
 };
 const TClass TreeFormClass = DescribeClass<TTreeForm, TTntForm>(
     [](TClassBuilder<TTreeForm>& c) { c.Field("Tree", &TTreeForm::Tree); });
+
+// The wide views' published properties and events, set by a form resource.
+class TViewsForm : public TTntForm {
+public:
+    using TTntForm::TTntForm;
+    TTntTreeView* Tree = nullptr;
+    TTntListView* List = nullptr;
+    std::vector<std::string> calls;
+    void TreeCreateNodeClass(TCustomTreeView*, TTreeNodeClass& NodeClass);
+    void TreeCancelEdit(TObject*, TTreeNode*) { calls.push_back("cancel"); }
+    void TreeEdited(TObject*, TTntTreeNode*, WideString&) { calls.push_back("tree edited"); }
+    void TreeChange(TObject*, TTreeNode*) { calls.push_back("change"); }
+    void ListEdited(TObject*, TTntListItem*, WideString&) { calls.push_back("list edited"); }
+    void ListCompare(TObject*, TListItem*, TListItem*, Integer, Integer&) { calls.push_back("compare"); }
+    void ListDataFind(TObject*, TItemFind, const WideString&, const TPoint&, void*, Integer, TSearchDirection,
+                      bool, Integer&) {
+        calls.push_back("data find");
+    }
+};
+const TClass ViewsFormClass = DescribeClass<TViewsForm, TTntForm>([](TClassBuilder<TViewsForm>& c) {
+    c.Field("Tree", &TViewsForm::Tree);
+    c.Field("List", &TViewsForm::List);
+    c.Method("TreeCreateNodeClass", &TViewsForm::TreeCreateNodeClass);
+    c.Method("TreeCancelEdit", &TViewsForm::TreeCancelEdit);
+    c.Method("TreeEdited", &TViewsForm::TreeEdited);
+    c.Method("TreeChange", &TViewsForm::TreeChange);
+    c.Method("ListEdited", &TViewsForm::ListEdited);
+    c.Method("ListCompare", &TViewsForm::ListCompare);
+    c.Method("ListDataFind", &TViewsForm::ListDataFind);
+});
+
+class TReadNode : public TTntTreeNode {
+public:
+    using TTntTreeNode::TTntTreeNode;
+};
+const TClass ReadNodeClass = DescribeClass<TReadNode, TTntTreeNode>();
+
+void TViewsForm::TreeCreateNodeClass(TCustomTreeView*, TTreeNodeClass& NodeClass) {
+    NodeClass = TreeNodeClassOf<TReadNode>();
+}
+
+TEST(WideViewsFormResource, SetsThePublishedPropertiesAndEvents) {
+    TViewsForm form(nullptr);
+    ReadComponentText("object ViewsForm: TViewsForm\n"
+                      "  object Tree: TTntTreeView\n"
+                      "    ReadOnly = True\n"
+                      "    ShowLines = False\n"
+                      "    ToolTips = False\n"
+                      "    OnCancelEdit = TreeCancelEdit\n"
+                      "    OnChange = TreeChange\n"
+                      "    OnCreateNodeClass = TreeCreateNodeClass\n"
+                      "    OnEdited = TreeEdited\n"
+                      "  end\n"
+                      "  object List: TTntListView\n"
+                      "    RowSelect = True\n"
+                      "    ViewStyle = vsReport\n"
+                      "    OnCompare = ListCompare\n"
+                      "    OnDataFind = ListDataFind\n"
+                      "    OnEdited = ListEdited\n"
+                      "  end\n"
+                      "end\n",
+                      &form);
+    ASSERT_NE(form.Tree, nullptr);
+    ASSERT_NE(form.List, nullptr);
+    EXPECT_TRUE(form.Tree->ReadOnly());
+    EXPECT_FALSE(form.Tree->ShowLines());
+    EXPECT_FALSE(form.Tree->ToolTips());
+    EXPECT_NE(dynamic_cast<TReadNode*>(form.Tree->Items()->Add(nullptr, u"木")), nullptr);
+    WideString text;
+    form.Tree->OnEdited(nullptr, nullptr, text);
+    form.Tree->OnCancelEdit(nullptr, nullptr);
+    form.Tree->OnChange(nullptr, nullptr);
+    EXPECT_TRUE(form.List->RowSelect());
+    EXPECT_EQ(form.List->ViewStyle(), vsReport);
+    Integer compare = 0;
+    form.List->OnCompare(nullptr, nullptr, nullptr, 0, compare);
+    Integer found = -1;
+    form.List->OnDataFind(nullptr, ifExactString, text, TPoint{}, nullptr, 0, sdAll, false, found);
+    form.List->OnEdited(nullptr, nullptr, text);
+    EXPECT_EQ(form.calls, (std::vector<std::string>{"tree edited", "cancel", "change", "compare", "data find",
+                                                    "list edited"}));
+}
 
 class TreeViewsTest : public VisualTest {
 protected:
@@ -238,6 +322,66 @@ TEST_F(TreeViewsTest, AnEditedLabelBecomesTheWideText) {
     tree->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(node->Text(), u"新しい!");
     EXPECT_EQ(windowText(tree, node), u"新しい!");
+}
+
+// Escape ends the in-place edit through the framework's OnCancelEdit and leaves the text.
+TEST_F(TreeViewsTest, ACancelledEditTellsOnCancelEdit) {
+    struct TLog {
+        std::vector<TTreeNode*> cancelled;
+        bool edited = false;
+        void Cancel(TObject*, TTreeNode* Node) { cancelled.push_back(Node); }
+        void Edited(TObject*, TTntTreeNode*, WideString&) { edited = true; }
+    } log;
+    InitializeTntForms();
+    form->Show();
+    TTntTreeNode* node = tree->Items()->Add(nullptr, u"Старое");
+    tree->OnCancelEdit = TTVChangedEvent(&log, &TLog::Cancel);
+    tree->OnEdited = TTntTVEditedEvent(&log, &TLog::Edited);
+    tree->SetFocus();
+    ASSERT_TRUE(node->EditText());
+    backend.TypeText(u"Новое");
+    backend.PressKey(VK_ESCAPE);
+    Application->ProcessMessages();
+    EXPECT_EQ(log.cancelled, std::vector<TTreeNode*>{node});
+    EXPECT_FALSE(log.edited);
+    EXPECT_EQ(node->Text(), u"Старое");
+    EXPECT_FALSE(tree->IsEditing());
+}
+
+class TMarkedNode : public TTntTreeNode {
+public:
+    using TTntTreeNode::TTntTreeNode;
+};
+const TClass MarkedNodeClass = DescribeClass<TMarkedNode, TTntTreeNode>();
+
+TEST_F(TreeViewsTest, OnCreateNodeClassNamesTheClassOfNewNodesWhichMustBeWide) {
+    struct TClasses {
+        TTreeNodeClass next = TreeNodeClassOf<TMarkedNode>();
+        void Choose(TCustomTreeView*, TTreeNodeClass& NodeClass) { NodeClass = next; }
+    } classes;
+    tree->OnCreateNodeClass = TTVCreateNodeClassEvent(&classes, &TClasses::Choose);
+    EXPECT_NE(dynamic_cast<TMarkedNode*>(tree->Items()->Add(nullptr, u"印")), nullptr);
+    classes.next = TreeNodeClassOf<TTreeNode>();
+    try {
+        tree->Items()->Add(nullptr, u"x");
+        ADD_FAILURE() << "a framework node in a wide tree";
+    } catch (const ETntInternalError& error) {
+        EXPECT_EQ(error.Message,
+                  "Internal Error: OnCreateNodeClass.ItemClass must inherit from TTntTreeNode.");
+    }
+    EXPECT_EQ(tree->Items()->Count(), 1);
+}
+
+TEST_F(TreeViewsTest, InsertNodePutsAWideNodeBeforeItsSiblingAndGetNodeFindsIt) {
+    form->Show();
+    TTntTreeNode* last = tree->Items()->Add(nullptr, u"後");
+    auto* made = new TTntTreeNode(tree->Items());
+    TTntTreeNode* inserted = tree->Items()->InsertNode(made, last, u"前 Ω", nullptr);
+    EXPECT_EQ(inserted, made);
+    TTntTreeNode* fresh = tree->Items()->InsertNode(nullptr, last, u"中", nullptr);
+    EXPECT_EQ(outline(tree->Items()), (std::vector<WideString>{u"前 Ω", u"中", u"後"}));
+    EXPECT_EQ(windowText(tree, made), u"前 Ω");
+    EXPECT_EQ(tree->Items()->GetNode(fresh->ItemId()), fresh);
 }
 
 // Under a parent that is not a Unicode window the tree still notifies in

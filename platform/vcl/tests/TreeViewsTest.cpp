@@ -127,6 +127,56 @@ TEST_F(TreeViewsTest, ClicksKeysAndExpandingGoThroughTheEvents) {
     EXPECT_TRUE(f.effects->Expanded());
 }
 
+// Enter hands the typed text to OnEdited; Escape ends the edit through OnCancelEdit.
+TEST_F(TreeViewsTest, AnInPlaceEditEndsInOnEditedOrInOnCancelEdit) {
+    struct TEditLog {
+        std::vector<std::string> lines;
+        void Edited(TObject*, TTreeNode* Node, AnsiString& S) {
+            lines.push_back("edited " + Node->Text() + " " + S);
+        }
+        void Cancelled(TObject*, TTreeNode* Node) { lines.push_back("cancelled " + Node->Text()); }
+    } log;
+    TreeFixture f(plainForm());
+    f.tree->OnEdited = TTVEditedEvent(&log, &TEditLog::Edited);
+    f.tree->OnCancelEdit = TTVChangedEvent(&log, &TEditLog::Cancelled);
+    f.tree->SetFocus();
+    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+        ASSERT_TRUE(f.menus->EditText());
+        SendMessageW(reinterpret_cast<HWND>(SendMessageW(f.tree->Handle(), TVM_GETEDITCONTROL, 0, 0)),
+                     EM_SETSEL, 0, -1);
+        backend.TypeText(u"Bars");
+        backend.PressKey(key);
+        Application->ProcessMessages();
+        EXPECT_FALSE(f.tree->IsEditing());
+    }
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"cancelled Menus", "edited Menus Bars"}));
+    EXPECT_EQ(f.menus->Text(), "Bars");
+}
+
+class TCountedNode : public TTreeNode {
+public:
+    using TTreeNode::TTreeNode;
+};
+const TClass CountedNodeClass = DescribeClass<TCountedNode, TTreeNode>();
+
+TEST_F(TreeViewsTest, OnCreateNodeClassNamesTheClassOfNewNodesAndInsertNodeTakesOneMadeBefore) {
+    struct TClasses {
+        void Choose(TCustomTreeView*, TTreeNodeClass& NodeClass) {
+            NodeClass = TreeNodeClassOf<TCountedNode>();
+        }
+    } classes;
+    TreeFixture f(plainForm());
+    f.tree->OnCreateNodeClass = TTVCreateNodeClassEvent(&classes, &TClasses::Choose);
+    EXPECT_NE(dynamic_cast<TCountedNode*>(f.tree->Items()->Add(f.effects, "Sounds")), nullptr);
+    auto* made = new TTreeNode(f.tree->Items());
+    TTreeNode* inserted = f.tree->Items()->InsertNode(made, f.snow, "Rain", nullptr);
+    EXPECT_EQ(inserted, made);
+    EXPECT_EQ(f.snow->getPrevSibling(), made);
+    EXPECT_EQ(f.windowText(made), u"Rain");
+    EXPECT_NE(dynamic_cast<TCountedNode*>(f.tree->Items()->InsertNode(nullptr, f.snow, "Hail", nullptr)),
+              nullptr);
+}
+
 // Notes the node the tree calls selected when its context menu is asked for.
 struct TContextMenuWatch : TObject {
     TTreeView* tree = nullptr;
