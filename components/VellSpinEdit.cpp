@@ -94,7 +94,7 @@ TAGauge::TBar TAGauge::BarIn(const TRect& R) const {
     double min, max;
     edit_->GaugeRange(min, max);
     const double range = rangeOrDefault(min, max);
-    const double value = edit_->Value();
+    const double value = edit_->ShownValue();
     const Integer W = R.Width() - 1;
     const Integer X = std::min(roundAway((value - min) * W / range + 1), W);
     const double centre = aroundCenter_;
@@ -316,12 +316,19 @@ void TVellSpinEdit::wmSize(TMessage& Message) {
 
 // ---- Value -------------------------------------------------------------------------------------------
 
-bool TVellSpinEdit::textIsNumber() {
+double TVellSpinEdit::Value() {
+    const AnsiString text = Text();
+    if (text.empty() || text == "-") {
+        SetText("0");
+        return 0;
+    }
     double value;
-    return TryStrToFloat(Text(), value);
+    if (TryStrToFloat(text, value)) return value;
+    SetText(FloatToStr(minValue_));
+    return minValue_;
 }
 
-double TVellSpinEdit::Value() {
+double TVellSpinEdit::ShownValue() {
     const AnsiString text = Text();
     if (text.empty() || text == "-") return 0;
     double value;
@@ -339,9 +346,8 @@ AnsiString TVellSpinEdit::valuePattern() const {
     return "0." + AnsiString(precision_, '0');
 }
 
-// A text that does not show a number is replaced even by the value it reads as.
 void TVellSpinEdit::SetValue(double V) {
-    if (textIsNumber() && Value() == V) return;
+    if (Value() == V) return;
     showValue(V);
 }
 
@@ -490,12 +496,12 @@ void TVellSpinEdit::Change() {
     if (!loading() && OnChange) OnChange(this);
 }
 
-// Leaving the field clamps the value and shows a text that was not a number as the value it read as.
+// Leaving the field clamps the value; reading it has already replaced a text that was not a number.
 void TVellSpinEdit::cmExit(TMessage& Message) {
     TCustomEdit::Dispatch(Message);
     const double value = Value();
     const double checked = CheckValue(value);
-    if (checked != value || !textIsNumber()) showValue(checked);
+    if (checked != value) SetValue(checked);
 }
 
 void TVellSpinEdit::Dispatch(TMessage& Message) {

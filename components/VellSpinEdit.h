@@ -80,9 +80,12 @@ public:
     void Dispatch(TMessage& Message) override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
-    // A text that is not a number reads as MinValue, an empty one or "-" as
-    // 0; reading never changes the text.
+    // A text that is not a number reads as MinValue and is replaced by it, an
+    // empty one or "-" reads as 0 and is replaced by "0".
     double Value();
+    // The value the text shows, read as Value reads it but leaving the text
+    // alone: the gauge paints from it while the user is still typing.
+    double ShownValue();
     // Clamped, and shown with Precision decimals.
     void SetValue(double V);
     // V within [MinValue, MaxValue], or V itself when the two are equal.
@@ -151,7 +154,6 @@ private:
     void SetEditRect();
     // Writes V (clamped) as the text, whatever the text is now.
     void showValue(double V);
-    bool textIsNumber();
     AnsiString valuePattern() const;
     void selectAllUnlessPressed();
     bool loading() const { return ComponentState().Contains(csLoading); }

@@ -81,7 +81,7 @@ void Tgl3DColors::Notification(TComponent* AComponent, TOperation Operation) {
         if (TComponent* owner = AComponent->Owner()) owner->RemoveComponent(AComponent);
         throw EComponentError(SecondInstance);
     }
-    Tgl3DLocalColors::Notification(AComponent, Operation);
+    // Nothing else is passed on: a set owns nothing that listens.
 }
 
 namespace {

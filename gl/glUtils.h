@@ -66,8 +66,9 @@ void ExtTextOutExt(HDC DC, Integer X, Integer Y, const TRect& ClipRect, const An
                    TIllumination* Illumination, TGradient* Gradient, TFont* Font);
 // Draws Bitmap at Rect's top-left corner moved by the offsets, in the look of
 // DrawState, once, stretched to Rect or tiled over it, optionally leaving out
-// the pixels of TransparentColor. In the disabled look the pixels of
-// DisabledMaskColor are the ones embossed. An empty bitmap draws nothing.
+// the pixels of TransparentColor. The disabled look embosses every pixel
+// that is not the background: white, or DisabledMaskColor when that is not
+// 0 (black). An empty bitmap draws nothing.
 void CreateBitmapExt(HDC DC, TBitmap* Bitmap, const TRect& Rect, Integer OffsetX, Integer OffsetY,
                      TglWallpaperOption Wallpaper, TglDrawState DrawState, bool Transparent,
                      TColor TransparentColor, TColor DisabledMaskColor);

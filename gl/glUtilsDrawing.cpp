@@ -198,8 +198,11 @@ void prepareLook(TBitmap& Work, TBitmap* Bitmap, TglDrawState DrawState, TColor 
         }
         return;
     }
+    // The monochrome copy marks the background; the emboss takes everything else.
+    const TColor background = DisabledMaskColor == clBlack ? static_cast<TColor>(White) : DisabledMaskColor;
     OffscreenSurface mono(nullptr, width, height);
-    maskOfColor(mono.DC(), source, width, height, DisabledMaskColor);
+    maskOfColor(mono.DC(), source, width, height, background);
+    PatBlt(mono.DC(), 0, 0, width, height, DSTINVERT);
     fillWith(work, width, height, clBtnFace);
     paintThroughMask(work, 1, 1, width, height, mono.DC(), clBtnHighlight);
     paintThroughMask(work, 0, 0, width, height, mono.DC(), clBtnShadow);

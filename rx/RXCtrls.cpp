@@ -13,6 +13,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Fonts.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/KernelCalls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowTree.h"
 
@@ -178,12 +179,28 @@ bool ValidFileName(const AnsiString& FileName) {
     return !FileName.empty() && FileName.find_first_of(InvalidFileNameCharacters) == AnsiString::npos;
 }
 
+namespace {
+
+// The long and the alternate (short) name of the entry FileName finds; both
+// empty when nothing is found.
+std::pair<AnsiString, AnsiString> foundNames(const AnsiString& FileName) {
+    kernel32::WIN32_FIND_DATAA found;
+    const HANDLE search = kernel32::FindFirstFileA(FileName.c_str(), &found);
+    if (search == kernel32::INVALID_HANDLE_VALUE) return {};
+    kernel32::FindClose(search);
+    return {found.cFileName, found.cAlternateFileName};
+}
+
+} // namespace
+
 AnsiString LongFileName(const AnsiString& FileName) {
-    return FileExists(FileName) || DirExists(FileName) ? FileName : AnsiString();
+    const auto [longName, shortName] = foundNames(FileName);
+    return longName.empty() ? shortName : longName;
 }
 
 AnsiString ShortFileName(const AnsiString& FileName) {
-    return LongFileName(FileName);
+    const auto [longName, shortName] = foundNames(FileName);
+    return shortName.empty() ? longName : shortName;
 }
 
 std::size_t ExtractParam(const AnsiString& Text, std::size_t Position, AnsiString& Word) {
@@ -291,10 +308,13 @@ void StretchBltTransparent(HDC DstDC, Integer DstX, Integer DstY, Integer DstW, 
 
 void DrawTransparentBitmapRect(TCanvas* Dest, Integer DstX, Integer DstY, Integer DstW, Integer DstH,
                                TBitmap* Bitmap, TRect SrcRect, TColor TransparentColor) {
-    if (RectWidth(SrcRect) < 1 || RectHeight(SrcRect) < 1) SrcRect = {0, 0, Bitmap->Width(), Bitmap->Height()};
+    const TRect whole{0, 0, Bitmap->Width(), Bitmap->Height()};
+    // An empty source rectangle would make empty masks: it too means the whole bitmap.
+    if (RectWidth(SrcRect) < 1 || RectHeight(SrcRect) < 1) SrcRect = whole;
     if (DstW < 1 || DstH < 1) {
-        DstW = RectWidth(SrcRect);
-        DstH = RectHeight(SrcRect);
+        SrcRect = whole;
+        DstW = whole.Right;
+        DstH = whole.Bottom;
     }
     TCanvas* source = Bitmap->Canvas();
     if (TransparentColor == clDefault) TransparentColor = source->Pixels(0, Bitmap->Height() - 1);
@@ -491,17 +511,16 @@ void CopyParentImage(TControl* Control, TCanvas* Dest) {
         }
         ~PaintCopyMark() { control->SetControlState(control->ControlState().Exclude(csPaintCopy)); }
     };
-    {
-        PaintCopyMark mark(parent);
-        const int saved = SaveDC(dc);
-        POINT previous;
-        GetWindowOrgEx(dc, &previous);
-        SetWindowOrgEx(dc, previous.x + bounds.Left, previous.y + bounds.Top, nullptr);
-        IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
-        parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        (parent->*&ParentPainting::PaintWindow)(dc);
-        RestoreDC(dc, saved);
-    }
+    // The parent stays marked while its graphic children paint too.
+    PaintCopyMark parentMark(parent);
+    const int saved = SaveDC(dc);
+    POINT previous;
+    GetWindowOrgEx(dc, &previous);
+    SetWindowOrgEx(dc, previous.x + bounds.Left, previous.y + bounds.Top, nullptr);
+    IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
+    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    (parent->*&ParentPainting::PaintWindow)(dc);
+    RestoreDC(dc, saved);
     for (Integer i = 0; i < parent->ControlCount(); ++i) {
         TControl* sibling = parent->Controls(i);
         if (sibling == Control) break;

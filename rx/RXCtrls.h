@@ -59,8 +59,9 @@ Integer ScreenCharacterHeight(HFONT Font);
 bool DirExists(const AnsiString& Name);
 // Not empty and none of < > " [ ] |.
 bool ValidFileName(const AnsiString& FileName);
-// There are no short (8.3) names here: both give the name of an existing
-// file or folder, and empty when nothing of that name exists.
+// The name of the first directory entry that FileName (a path or a pattern
+// of "*" and "?") finds, without its folder; empty when nothing is found.
+// There are no short (8.3) names here, so both give the entry's own name.
 AnsiString LongFileName(const AnsiString& FileName);
 AnsiString ShortFileName(const AnsiString& FileName);
 // One command-line word from Position (0-based) on: blanks, control
@@ -82,7 +83,7 @@ TColor PaletteColor(TColor Color);
 // Copies the source rectangle, stretched, leaving pixels of TransparentColor unpainted.
 void StretchBltTransparent(HDC DstDC, Integer DstX, Integer DstY, Integer DstW, Integer DstH, HDC SrcDC,
                            Integer SrcX, Integer SrcY, Integer SrcW, Integer SrcH, TColor TransparentColor);
-// Sizes below 1 take the bitmap's; clNone draws opaque with the canvas's
+// A destination size below 1 draws the whole bitmap at its own size; clNone draws opaque with the canvas's
 // CopyMode; clDefault takes the bottom-left pixel; a monochrome bitmap keys on white.
 void DrawTransparentBitmapRect(TCanvas* Dest, Integer DstX, Integer DstY, Integer DstW, Integer DstH,
                                TBitmap* Bitmap, TRect SrcRect, TColor TransparentColor);
@@ -272,6 +273,7 @@ private:
     void popUpDropDownMenu();
     TPoint dropDownMenuPoint() const;
     void removePendingPresses();
+    bool insideClient(Integer X, Integer Y);
     void cmDialogChar(TMessage& Message);
 
     std::unique_ptr<TRxButtonGlyph> glyph_;

@@ -194,10 +194,9 @@ void TRxButtonGlyph::Invalidate() {
         if (index != -1 && glyphList_) glyphList_->ReleaseSlot(index);
         index = -1;
     }
-    if (glyphList_ && glyphList_->UsedCount() == 0) {
-        returnGlyphList(glyphList_);
-        glyphList_ = nullptr;
-    }
+    // The next image takes the list of its own size, which may differ now.
+    if (glyphList_ && glyphList_->UsedCount() == 0) returnGlyphList(glyphList_);
+    glyphList_ = nullptr;
 }
 
 std::unique_ptr<TBitmap> TRxButtonGlyph::stateImage(TRxButtonState State, TColor& MaskColor) {
@@ -700,11 +699,14 @@ void TRxSpeedButton::TimerExpired(TObject*) {
     }
 }
 
+bool TRxSpeedButton::insideClient(Integer X, Integer Y) {
+    return X >= 0 && X < ClientWidth() && Y >= 0 && Y < ClientHeight();
+}
+
 void TRxSpeedButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TGraphicControl::MouseMove(Shift, X, Y);
     if (!dragging_) return;
-    const bool inside = X >= 0 && X < ClientWidth() && Y >= 0 && Y <= ClientHeight();
-    if (inside)
+    if (insideClient(X, Y))
         setState(down_ ? rbsExclusive : rbsDown);
     else
         setState(down_ ? rbsExclusive : rbsUp);
@@ -715,7 +717,7 @@ void TRxSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     if (repeatTimer_) repeatTimer_->SetEnabled(false);
     if (!dragging_) return;
     dragging_ = false;
-    const bool doClick = X >= 0 && X < ClientWidth() && Y >= 0 && Y <= ClientHeight();
+    const bool doClick = insideClient(X, Y);
     if (groupIndex_ == 0) {
         state_ = rbsUp;
         mouseInControl_ = false;

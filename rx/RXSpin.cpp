@@ -319,6 +319,9 @@ TSpinValue TRxSpinEdit::Value() {
         double value = 0;
         return TryStrToFloat(text, value) ? value : minValue_;
     }
+    // Whole numbers are read in 64 bits: a step past 2147483647 writes a text
+    // that a 32-bit reading would take for MinValue, and the next step would
+    // silently start again from there.
     Int64 value = 0;
     if (!TryStrToInt64(valueType_ == vtHex ? "$" + text : text, value)) return std::trunc(minValue_);
     if (valueType_ == vtHex) value = hexTextValue(text, value);

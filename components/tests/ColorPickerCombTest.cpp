@@ -2,6 +2,7 @@
 // brightness slider, choosing a cell with the mouse, and the hints.
 #include "components/tests/ColorPickerTestSupport.h"
 
+#include "platform/core/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Mouse.h"
 #include "platform/win/WindowPos.h"
@@ -30,6 +31,32 @@ protected:
     TPoint combCellPoint(Integer Cell) const {
         const TPoint at = popup()->CombCells()[Cell].Position;
         return {combCentre().x + at.x, combCentre().y + at.y};
+    }
+    // A grey cell's centre in the popup's client coordinates (hit tests start
+    // 4 pixels below where the row is drawn).
+    TPoint grayCellPoint(Integer Cell) const {
+        const TRect gray = popup()->GrayRect();
+        const TPoint at = popup()->GrayCells()[Cell].Position;
+        return {gray.Left + at.x, gray.Top + at.y};
+    }
+    void press(TPoint Point) {
+        backend.MouseDown(popupWindow(), Point);
+        Application->ProcessMessages();
+    }
+    void release(TPoint Point) {
+        backend.MouseUp(popupWindow(), Point);
+        Application->ProcessMessages();
+    }
+    // The hint at Point as it is asked for, without the mouse moving there.
+    AnsiString hintTextWithoutMoving(TPoint Point) {
+        THintInfo info;
+        info.CursorPos = Point;
+        popup()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        return info.HintStr;
+    }
+    static AnsiString colourHint(TColor Color) {
+        return Format("red: %d, green: %d, blue: %d",
+                      {Integer(GetRValue(Color)), Integer(GetGValue(Color)), Integer(GetBValue(Color))});
     }
     // The hint with the mouse resting at Point.
     AnsiString hintTextAt(TPoint Point) {
@@ -204,6 +231,98 @@ TEST_F(ColorCombTest, HintsOverTheSliderAndTheCells) {
     const TRect comb = popup()->CombRect();
     EXPECT_EQ(hintTextAt({comb.Left + 1, comb.Top + 1}), "elsewhere");
     EXPECT_EQ(events.hintCells, std::vector<Integer>{-1});
+}
+
+TEST_F(ColorCombTest, ADragBegunInTheCombIgnoresTheGreyRow) {
+    openCustomArea();
+    press(combCellPoint(40));
+    ASSERT_EQ(popup()->CustomIndex(), 41);
+    const TPoint grey = grayCellPoint(3);
+    ASSERT_GE(grey.y, popup()->CombRect().Bottom) << "the grey cell lies below the comb";
+    movePopup(grey);
+    EXPECT_EQ(popup()->CustomIndex(), 0) << "not the grey cell: the choice is cleared";
+    movePopup(combCellPoint(20));
+    EXPECT_EQ(popup()->CustomIndex(), 21) << "back in the comb the drag chooses again";
+    release(combCellPoint(20));
+    EXPECT_EQ(button->SelectionColor(), popup()->CombCells()[20].Color);
+}
+
+TEST_F(ColorCombTest, TheCombsBottomStripBelongsToTheGreyRow) {
+    openCustomArea();
+    const TRect comb = popup()->CombRect();
+    const TRect gray = popup()->GrayRect();
+    ASSERT_EQ(gray.Top, comb.Bottom - 4);
+    // A point of the comb's rectangle that lies within a grey cell.
+    TPoint shared{-1, -1};
+    for (Integer y = gray.Top; y < comb.Bottom && shared.x < 0; ++y)
+        for (Integer x = comb.Left; x < comb.Right && shared.x < 0; ++x)
+            if (popup()->FindGrayCell(x, y) >= 0) shared = {x, y};
+    ASSERT_GE(shared.x, 0);
+    const Integer grey = popup()->FindGrayCell(shared.x, shared.y);
+    press(shared);
+    EXPECT_EQ(popup()->CustomIndex(), -(grey + 1));
+    release(shared);
+    EXPECT_EQ(button->SelectionColor(), popup()->GrayCells()[grey].Color);
+}
+
+TEST_F(ColorCombTest, WhileTheButtonIsHeldTheHintNamesTheChosenCell) {
+    button->SetShowHint(true);
+    openCustomArea();
+    press(grayCellPoint(5));
+    EXPECT_EQ(hintTextWithoutMoving(grayCellPoint(10)), colourHint(popup()->GrayCells()[5].Color));
+    release(grayCellPoint(5));
+    openCustomArea();
+    press(combCellPoint(40));
+    EXPECT_EQ(hintTextWithoutMoving(combCellPoint(0)), colourHint(popup()->CombCells()[40].Color));
+    release(combCellPoint(40));
+    openCustomArea();
+    EXPECT_EQ(hintTextAt(combCellPoint(0)), colourHint(popup()->CombCells()[0].Color))
+        << "with the button up, the cell under the mouse";
+}
+
+TEST_F(ColorCombTest, TheChosenCellIsOutlinedInInvertedColours) {
+    openCustomArea();
+    const TRect comb = popup()->CombRect();
+    auto before = backend.Capture(popupWindow(), true)->Copy();
+    const Integer chosen = 16;
+    press(combCellPoint(chosen));
+    ASSERT_EQ(popup()->CustomIndex(), chosen + 1);
+    auto after = backend.Capture(popupWindow(), true);
+    const TPoint centre = combCellPoint(chosen);
+    const Integer reach = popup()->HexSize() + 2;
+    Integer outlined = 0;
+    for (Integer y = comb.Top; y < comb.Bottom; ++y)
+        for (Integer x = comb.Left; x < comb.Right; ++x) {
+            const Pixel was = before->At(x, y) & PixelColourMask;
+            const Pixel now = after->At(x, y) & PixelColourMask;
+            if (was == now) continue;
+            ++outlined;
+            EXPECT_LE(std::abs(x - centre.x), reach) << x << ", " << y;
+            EXPECT_LE(std::abs(y - centre.y), reach) << x << ", " << y;
+            EXPECT_EQ(now, was ^ PixelColourMask) << x << ", " << y;
+        }
+    EXPECT_GE(outlined, 6 * popup()->HexSize()) << "a line all round the hexagon";
+    EXPECT_EQ(PixelAt(popupWindow(), centre), popup()->CombCells()[chosen].Color) << "the cell keeps its fill";
+    release(combCellPoint(chosen));
+}
+
+TEST_F(ColorCombTest, TheSlidersMarkerPointsAtTheBrightness) {
+    openCustomArea();
+    const TRect slider = popup()->SliderRect();
+    const Integer H = slider.Height() - 1;
+    // The triangle's middle row, three pixels right of its tip.
+    auto markerAt = [&](float Brightness) {
+        return TPoint{slider.Left + 11 + 3, slider.Top + static_cast<Integer>(std::lround((1 - Brightness) * H))};
+    };
+    EXPECT_EQ(PixelAt(popupWindow(), markerAt(1)), clBlack);
+    EXPECT_EQ(PixelAt(popupWindow(), {slider.Left + 5, slider.Top}), clWhite) << "the gradient's top";
+    EXPECT_EQ(PixelAt(popupWindow(), {slider.Left + 5, slider.Top + H}), clBlack) << "the gradient's bottom";
+    const TPoint middle{slider.Left + 5, slider.Top + slider.Height() / 3};
+    press(middle);
+    release(middle);
+    ASSERT_TRUE(button->DroppedDown());
+    EXPECT_EQ(PixelAt(popupWindow(), markerAt(popup()->Brightness())), clBlack);
+    EXPECT_EQ(PixelAt(popupWindow(), markerAt(1)), ColorToRGB(clBtnFace)) << "the old marker is gone";
 }
 
 } // namespace

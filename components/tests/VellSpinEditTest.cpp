@@ -56,21 +56,32 @@ protected:
 
 // ---- Text and value ----------------------------------------------------------------------------------
 
-TEST_F(VellSpinEditTest, ReadingTextsNeverChangesThem) {
+TEST_F(VellSpinEditTest, ReadingATextThatIsNoNumberReplacesIt) {
+    EXPECT_EQ(edit->Text(), "0") << "a new edit";
     edit->SetMinValue(5);
     struct Case {
         const char* text;
         double value;
+        const char* after;
     };
     const Case cases[] = {
-        {"", 0}, {"-", 0}, {"abc", 5}, {"1e", 5}, {"12.5", 12.5}, {"150", 150}, {"-3", -3}, {"7,5", 5},
+        {"", 0, "0"},         {"-", 0, "0"},       {"abc", 5, "5"},   {"1e", 5, "5"},
+        {"12.5", 12.5, "12.5"}, {"150", 150, "150"}, {"-3", -3, "-3"}, {"7,5", 5, "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         typeText(c.text);
         EXPECT_DOUBLE_EQ(edit->Value(), c.value);
-        EXPECT_EQ(edit->Text(), c.text);
+        EXPECT_EQ(edit->Text(), c.after);
     }
+}
+
+TEST_F(VellSpinEditTest, TheGaugePaintsWhatIsTypedWithoutChangingIt) {
+    typeText("");
+    backend.TypeText(u"-");
+    Application->ProcessMessages();
+    edit->Gauge()->Repaint();
+    EXPECT_EQ(edit->Text(), "-");
 }
 
 TEST_F(VellSpinEditTest, LeavingTheFieldClampsAndReplacesAWrongText) {
@@ -79,7 +90,7 @@ TEST_F(VellSpinEditTest, LeavingTheFieldClampsAndReplacesAWrongText) {
         const char* typed;
         const char* shown;
     };
-    for (const Case c : {Case{"abc", "5.00"}, Case{"150", "100.00"}, Case{"2", "5.00"}, Case{"", "5.00"},
+    for (const Case c : {Case{"abc", "5"}, Case{"150", "100.00"}, Case{"2", "5.00"}, Case{"", "5.00"},
                          Case{"42.125", "42.125"}}) {
         SCOPED_TRACE(c.typed);
         edit->SetFocus();

@@ -34,6 +34,25 @@ TEST(ThreeDColors, TheGlobalSetRefusesASecondSetBesideIt) {
     EXPECT_EQ(glGlobalData.GlobalColors, global);
 }
 
+// A component that counts the notifications it hears about others.
+class TListener : public TComponent {
+public:
+    using TComponent::TComponent;
+    int heard = 0;
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        if (AComponent != this) ++heard;
+        TComponent::Notification(AComponent, Operation);
+    }
+};
+
+TEST(ThreeDColors, TheGlobalSetPassesNoOtherNotificationOn) {
+    TComponent owner(nullptr);
+    auto* global = new Tgl3DColors(&owner);
+    auto* listener = new TListener(global);
+    delete new TComponent(&owner);
+    EXPECT_EQ(listener->heard, 0);
+}
+
 TEST(ThreeDColors, SetsDestroyedInAnyOrderLeaveNoFreedSetGlobal) {
     const int orders[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
     for (const auto& order : orders) {

@@ -251,19 +251,31 @@ TEST(BitmapLooks, StretchingFillsTheRectangleOrKeepsTheProportions) {
     EXPECT_EQ(proportional.Pixel(20, 10), Marker);
 }
 
-TEST(BitmapLooks, TheDisabledLookEmbossesTheMarkedPixels) {
+TEST(BitmapLooks, TheDisabledLookEmbossesEveryPixelButTheBackground) {
+    const TColor light = static_cast<TColor>(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const TColor shadow = static_cast<TColor>(GetSysColor(COLOR_BTNSHADOW));
+    const std::map<TColor, char> legend{{Marker, '.'}, {light, 'H'}, {shadow, 'S'}};
+    // White, then black, red and teal.
+    TBitmap colours;
+    colours.SetSize(6, 2);
+    colours.Canvas()->Brush()->SetColor(clWhite);
+    colours.Canvas()->FillRect({0, 0, 6, 2});
+    for (const auto& [x, colour] : {std::pair{1, clBlack}, {2, clRed}, {3, static_cast<TColor>(RGB(0, 128, 128))}})
+        colours.Canvas()->SetPixels(x, 0, colour);
+    Surface target(6, 2, Marker);
+    CreateBitmapExt(target.DC(), &colours, {0, 0, 6, 2}, 0, 0, fwoNone, fdsDisabled, true, clWhite, 0);
+    EXPECT_EQ(target.Picture(legend), ".SSS..|..HHH.");
+    // A mask colour other than black stands for the background in place of white.
     TBitmap glyph;
     glyph.SetSize(6, 6);
     glyph.Canvas()->Brush()->SetColor(RGB(0, 128, 128));
     glyph.Canvas()->FillRect({0, 0, 6, 6});
     glyph.Canvas()->Brush()->SetColor(clBlack);
     glyph.Canvas()->FillRect({2, 2, 4, 4});
-    Surface target(8, 8, Marker);
-    CreateBitmapExt(target.DC(), &glyph, {0, 0, 8, 8}, 0, 0, fwoNone, fdsDisabled, true, RGB(0, 128, 128), 0);
-    const TColor light = static_cast<TColor>(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const TColor shadow = static_cast<TColor>(GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(target.Picture({{Marker, '.'}, {light, 'H'}, {shadow, 'S'}}),
-              "........|........|..SS....|..SSH...|...HH...|........|........|........");
+    Surface masked(8, 8, Marker);
+    CreateBitmapExt(masked.DC(), &glyph, {0, 0, 8, 8}, 0, 0, fwoNone, fdsDisabled, true, RGB(0, 128, 128),
+                    RGB(0, 128, 128));
+    EXPECT_EQ(masked.Picture(legend), "........|........|..SS....|..SSH...|...HH...|........|........|........");
 }
 
 TEST(BitmapLooks, TheDelicateLookSoftensWhiteAndGray) {

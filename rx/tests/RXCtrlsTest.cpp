@@ -180,6 +180,17 @@ TEST_F(TransparentDrawing, AMonochromeBitmapKeysOnWhite) {
     EXPECT_EQ(pixel(*target, 2, 1), clBlue);
 }
 
+TEST_F(TransparentDrawing, ASizeBelowOneDrawsTheWholeBitmap) {
+    for (const TPoint& size : {TPoint{0, 0}, TPoint{4, 0}, TPoint{0, -1}}) {
+        target = filledBitmap(4, 4, clBlue);
+        source->Canvas()->SetPixels(1, 1, clLime);
+        DrawTransparentBitmapRect(target->Canvas(), 1, 1, size.x, size.y, source.get(), {0, 0, 1, 1}, clFuchsia);
+        EXPECT_EQ(pixel(*target, 1, 1), clRed) << size.x << " x " << size.y;
+        EXPECT_EQ(pixel(*target, 2, 2), clLime) << size.x << " x " << size.y;
+        EXPECT_EQ(pixel(*target, 3, 3), clBlue) << size.x << " x " << size.y;
+    }
+}
+
 TEST(CreateDisabledBitmap, EmbossesThePixelsOfTheMaskColour) {
     auto glyph = filledBitmap(4, 4, clWhite);
     glyph->Canvas()->SetPixels(1, 1, clBlack);
@@ -335,6 +346,57 @@ TEST_F(SpeedButtonTest, AClickInsideFiresOnClickAndThePictureIsSaved) {
     Application->ProcessMessages();
 }
 
+// A Size x Size glyph: Inside with a one-pixel fuchsia key around it.
+std::unique_ptr<TBitmap> keyedSquare(Integer Size, TColor Inside) {
+    auto glyph = filledBitmap(Size, Size, clFuchsia);
+    glyph->Canvas()->Brush()->SetColor(Inside);
+    glyph->Canvas()->FillRect({1, 1, Size - 1, Size - 1});
+    return glyph;
+}
+
+TEST_F(SpeedButtonTest, AGlyphOfANewSizeIsShownWholeWhileOthersKeepTheOldSize) {
+    auto small = keyedSquare(16, clRed);
+    auto* changed = button(10, small.get());
+    button(50, small.get());
+    show();
+    auto large = keyedSquare(24, clBlue);
+    changed->SetGlyph(large.get());
+    Application->ProcessMessages();
+    Integer blue = 0;
+    for (Integer y = 0; y < changed->Height(); ++y)
+        for (Integer x = 0; x < changed->Width(); ++x)
+            blue += at(changed, x, y) == clBlue;
+    EXPECT_EQ(blue, 22 * 22);
+}
+
+TEST_F(SpeedButtonTest, AReleaseJustPastTheRightOrBottomEdgeClicksNothing) {
+    auto* pressed = button(10);
+    show();
+    int clicks = 0;
+    struct Counter : TObject {
+        int* count;
+        void Clicked(TObject*) { ++*count; }
+    } counter;
+    counter.count = &clicks;
+    pressed->OnClick = TNotifyEvent(&counter, &Counter::Clicked);
+    struct Case {
+        TPoint release;
+        int clicks;
+    };
+    // The button covers (10, 5) to (39, 34).
+    for (const Case& c : {Case{{39, 34}, 1}, Case{{40, 20}, 0}, Case{{20, 35}, 0}}) {
+        clicks = 0;
+        backend.MouseDown(form->Handle(), {20, 20});
+        Application->ProcessMessages();
+        backend.MoveMouse(form->Handle(), c.release);
+        Application->ProcessMessages();
+        EXPECT_EQ(pressed->ButtonState(), c.clicks ? rbsDown : rbsUp) << c.release.x << ", " << c.release.y;
+        backend.MouseUp(form->Handle(), c.release);
+        Application->ProcessMessages();
+        EXPECT_EQ(clicks, c.clicks) << c.release.x << ", " << c.release.y;
+    }
+}
+
 // A drop-down menu that only notes where it was asked to open.
 class TNotedMenu : public TPopupMenu {
 public:
@@ -438,6 +500,29 @@ TEST_F(SpeedButtonTest, ATransparentButtonShowsWhatLiesUnderIt) {
     EXPECT_EQ(at(transparent, 8, 15), clBlue);
     EXPECT_EQ(at(transparent, 22, 15), clYellow);
     EXPECT_EQ(at(opaque, 22, 15), ColorToRGB(clBtnFace));
+}
+
+// A graphic control that notes whether its parent paints a copy while it paints.
+class TParentWatcher : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::vector<bool> parentCopying;
+
+protected:
+    void Paint() override { parentCopying.push_back(Parent()->ControlState().Contains(csPaintCopy)); }
+};
+
+TEST_F(SpeedButtonTest, TheParentIsMarkedAsCopyingUntilItsChildrenUnderTheButtonArePainted) {
+    auto* watcher = child<TParentWatcher>(form.get(), alNone, {50, 5, 15, 30});
+    auto* transparent = button(50);
+    transparent->SetTransparent(true);
+    show();
+    watcher->parentCopying.clear();
+    TBitmap image;
+    image.SetSize(30, 30);
+    CopyParentImage(transparent, image.Canvas());
+    EXPECT_EQ(watcher->parentCopying, std::vector<bool>{true});
+    EXPECT_FALSE(form->ControlState().Contains(csPaintCopy));
 }
 
 TEST_F(SpeedButtonTest, ItsCaptionsAcceleratorClicksAnEnabledButton) {

@@ -538,6 +538,33 @@ TEST_F(FilenameEditTest, DropsKeepTheFirstNameUnlessSeveralAreAllowed) {
     EXPECT_EQ(edit->Dialog()->Files()->Count(), 2);
 }
 
+// Opens the long and short forms of the field's name to the test.
+class NamedFilenameEdit : public TFilenameEdit {
+public:
+    using TFilenameEdit::TFilenameEdit;
+    using TFilenameEdit::GetLongName;
+    using TFilenameEdit::GetShortName;
+};
+
+TEST_F(FilenameEditTest, TheLongAndShortNamesAreTheFoundEntrysOwnName) {
+    auto* edit = add<NamedFilenameEdit>(40, 250);
+    const AnsiString withBlank = file("a b.txt");
+    file("b.htm");
+    file("a.htm");
+    const AnsiString folderName = folder.filename().string();
+    struct Case {
+        AnsiString name;
+        AnsiString found;
+    };
+    for (const Case& c : {Case{withBlank, "a b.txt"}, Case{(folder / "*.htm").string(), "a.htm"},
+                          Case{folder.string(), folderName}, Case{(folder / "none.txt").string(), ""},
+                          Case{"", ""}}) {
+        edit->SetFileName(c.name);
+        EXPECT_EQ(edit->GetLongName(), c.found) << c.name;
+        EXPECT_EQ(edit->GetShortName(), c.found) << c.name;
+    }
+}
+
 TEST_F(FilenameEditTest, BothFieldsAreSavedForAPersonToLookAt) {
     auto* colour = add<TComboEdit>(10, 80);
     colour->SetText("#FF8000");
