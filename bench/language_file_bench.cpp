@@ -30,7 +30,7 @@ std::string languageFile(int Lines) {
         if (line % 2 == 0)
             out << "comment" << line << "=an ordinary line of a language file\r\n";
         else
-            out << "hHelp=Hilfe zu \xC3\x96ffnen und Speichern der Seite " << line << "\r\n";
+            out << "hHelp=Hilfe zu \xC3\x96" "ffnen und Speichern der Seite " << line << "\r\n";
     return file.string();
 }
 
