@@ -308,7 +308,7 @@ void TMainForm::placeStatusProgress() {
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {
-    DBName = AfterLastSeparator(DBName);
+    DBName = RememberedDatabaseName(AppDir, DBName);
     saveClosingSettings();
     DelGarbage();
     ZoomButton->SetDown(false);

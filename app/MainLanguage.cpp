@@ -3,18 +3,22 @@
 // the status bar.
 #include "app/Main.h"
 
+#include "app/BareNames.h"
 #include "app/LanguageFile.h"
 #include "app/Settings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 #include "unicode/TntClasses.h"
 #include "unicode/TntComCtrls.h"
 #include "unicode/TntControls.h"
 #include "unicode/TntMenus.h"
 #include "unicode/TntStdCtrls.h"
+
+#include <vector>
 
 namespace {
 
@@ -89,8 +93,13 @@ const TCaptionKey captionKeys[] = {
     {"lPrevWiz", "PrevWizPanel", TTextKind::Wide},
 };
 
+constexpr const char* NotReadText = "The language file \"%s\" could not be read:\n%s\nThe program goes on in English.";
+
+// Only a file of the language folder is read, whatever folder the stored
+// name leads to; empty when the name leaves no file name.
 AnsiString languageFilePath(const AnsiString& Name) {
-    return AppDir + "/Lang/" + Name;
+    const AnsiString bare = BareName(Name);
+    return bare.empty() ? AnsiString() : AppDir + "/Lang/" + bare;
 }
 
 void setCaption(TControl* Control, TTextKind Kind, const WideString& Value) {
@@ -102,36 +111,56 @@ void setCaption(TControl* Control, TTextKind Kind, const WideString& Value) {
 
 } // namespace
 
+// A choice is stored only once its file has loaded, so that a file the
+// program cannot read is never the one every later start begins with.
 void TMainForm::SelectLang(TObject*) {
+    const AnsiString previous = LangFile;
     for (Integer i = 0; i < LangListBox->Items()->Count(); ++i)
         if (LangListBox->Selected(i)) LangFile = LangListBox->Items()->Strings(i);
-    {
-        TIniFile ini(SettingsFileName());
-        ini.WriteString(settings::FormSection, "LangFile", LangFile);
+    try {
+        loadLanguageFile();
+    } catch (...) {
+        LangFile = previous;
+        throw;
     }
-    loadLanguageFile();
+    TIniFile ini(SettingsFileName());
+    ini.WriteString(settings::FormSection, "LangFile", LangFile);
 }
 
 // A stale name (a file since removed) changes nothing.
 void TMainForm::loadLanguageFile() {
     const AnsiString path = languageFilePath(LangFile);
-    if (!FileExists(path)) return;
+    if (path.empty() || !FileExists(path)) return;
     TntMemo1->Lines()->LoadFromFile(AnsiToWide(path));
     Translate(this);
 }
 
-// The form's texts are the English ones: only another language is read at start.
+// The form's texts are the English ones: only another language is read at
+// start. A file that can't be read must not stop the start: the user is
+// told which one, and the texts stay English.
 void TMainForm::applyStoredLanguage() {
-    if (LangFile != EnglishLanguageFile) loadLanguageFile();
+    if (LangFile == EnglishLanguageFile) return;
+    try {
+        loadLanguageFile();
+    } catch (const Exception& failure) {
+        const AnsiString text = Format(NotReadText, {LangFile, failure.Message});
+        Application->MessageBox(text.c_str(), Application->Title().c_str(), MB_OK | MB_ICONWARNING);
+    }
 }
 
+// Every line is read before any is applied: a line the memo can't give back
+// ("Line too long") then changes no text at all.
 void TMainForm::Translate(TObject*) {
     TTntStrings* lines = TntMemo1->Lines();
-    for (Integer i = 0; i < lines->Count(); ++i) {
-        const TLanguageEntry entry = SplitLanguageLine(lines->Strings(i));
-        if (entry.Key.empty()) continue;
-        translateEntry(entry);
+    const Integer count = lines->Count();
+    std::vector<TLanguageEntry> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i) {
+        TLanguageEntry entry = SplitLanguageLine(lines->Strings(i));
+        if (!entry.Key.empty()) entries.push_back(std::move(entry));
     }
+    for (const TLanguageEntry& entry : entries)
+        translateEntry(entry);
 }
 
 void TMainForm::translateEntry(const TLanguageEntry& Entry) {

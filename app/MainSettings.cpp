@@ -9,6 +9,7 @@
 #include "editor/SynEdit.h"
 #include "highlighters/SynHighlighterHtml.h"
 #include "highlighters/SynHighlighterJScript.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/RichEdits.h"
@@ -77,6 +78,16 @@ void recolor(TMainForm& Form, const TColorComboBox* Box, TColor Color) {
         for (TSynEdit* editor :
              {Form.SettEdit, Form.SummaryEdit, Form.HeadEdit, Form.BodyEdit, Form.Body_Edit})
             editor->SetColor(Color);
+}
+
+// The program an edit names: a quoted program or an existing file, either
+// followed by arguments, is cut to the program; any other text is a path
+// kept whole, so that one with a blank in a folder's name is not cut there
+// while it is typed or when it is read back at start.
+AnsiString browserProgram(TFilenameEdit* Edit) {
+    const AnsiString text = Edit->Text();
+    const AnsiString program = Edit->FileName();
+    return text.starts_with('"') || FileExists(program) ? program : text;
 }
 
 // A program takes a path with blanks as one argument only when it is quoted.
@@ -154,9 +165,10 @@ void TMainForm::FireFoxBtnClick(TObject*) {
     startBrowserProgram(FireFoxEdit);
 }
 
-// A program that cannot be started fails silently.
+// A program that cannot be started fails silently. Its path goes to the
+// shell whole, as one name, blanks and all.
 void TMainForm::startBrowserProgram(TFilenameEdit* Edit) {
-    ShellExecuteA(Handle(), nullptr, Edit->FileName().c_str(), asArgument(previewPage()).c_str(), nullptr,
+    ShellExecuteA(Handle(), nullptr, browserProgram(Edit).c_str(), asArgument(previewPage()).c_str(), nullptr,
                   SW_SHOWNORMAL);
 }
 
@@ -171,7 +183,7 @@ void TMainForm::FireFoxEditChange(TObject*) {
 // The edit shows the program alone; when that changes its text, the change
 // runs this once more, nested, and writes the same name.
 void TMainForm::writeBrowserProgram(TFilenameEdit* Edit, const char* Key) {
-    const AnsiString program = Edit->FileName();
+    const AnsiString program = browserProgram(Edit);
     Edit->SetText(program);
     TIniFile(SettingsFileName()).WriteString(PathSection, Key, program);
 }

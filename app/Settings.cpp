@@ -69,6 +69,14 @@ AnsiString SettingsNotSavedText(const Exception& Failure) {
     return text;
 }
 
+AnsiString RememberedDatabaseName(const AnsiString& AppDir, const AnsiString& DBName) {
+    if (DBName.empty()) return DBName;
+    const bool relative = DBName[0] != '/' && DBName[0] != '\\';
+    const AnsiString whole = ExpandFileName(relative ? AppDir + PathDelim + DBName : DBName);
+    if (ExtractFileDir(whole) == ExpandFileName(AppDir)) return ExtractFileName(whole);
+    return DBName;
+}
+
 void WriteClosingSettings(TIniFile& Ini, const TRect& Bounds, const AnsiString& LangFile,
                           const AnsiString& LastDBase) {
     Ini.WriteInteger(FormSection, "Top", Bounds.Top);

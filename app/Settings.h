@@ -53,6 +53,11 @@ TQuorvaneSettings ReadSettings(const TIniFile& Ini);
 // failed, and why.
 AnsiString SettingsNotSavedText(const Exception& Failure);
 
+// How the last database is remembered: by its bare name when it lies in the
+// program folder AppDir (a bare name is found there at the next start), by
+// its whole path, as it was given, when it lies anywhere else.
+AnsiString RememberedDatabaseName(const AnsiString& AppDir, const AnsiString& DBName);
+
 // What closing the main window writes: its bounds, the language file and the
 // last database (already cut down to its remembered name).
 void WriteClosingSettings(TIniFile& Ini, const TRect& Bounds, const AnsiString& LangFile,

@@ -3,6 +3,7 @@
 #include "app/BareNames.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/InstanceFolder.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void saveAttachedList(const AnsiString& TempDir, const std::vector<AnsiString>& 
 } // namespace
 
 AnsiString TemporaryFolder() {
-    return GetTempFolder();
+    return GetInstanceTempFolder();
 }
 
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,

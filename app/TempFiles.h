@@ -13,7 +13,9 @@ class TStrings;
 inline constexpr const char* AttachedListFile = "Att.lst";
 inline constexpr const char* PreviewPageFile = "marrowind.htm";
 
-// The user's private temporary folder, with a trailing separator.
+// This running program's own folder inside the user's private temporary
+// folder, with a trailing separator: another copy of the program running
+// beside it never sees or removes its files.
 AnsiString TemporaryFolder();
 
 // Copies the file each entry names below AppDir (AttachedFilePath) to

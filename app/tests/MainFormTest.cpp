@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,7 +149,7 @@ TEST_F(MainFormTest, AMalformedValueStartsTheWindowWithThatKeysDefault) {
     EXPECT_EQ(ReadFile(iniName), text);
 }
 
-TEST_F(MainFormTest, ClosingWritesBoundsLanguageAndTheDatabaseByItsBareName) {
+TEST_F(MainFormTest, ClosingWritesBoundsLanguageAndADatabaseElsewhereByItsWholePath) {
     startWith("case.db");
     EXPECT_EQ(categories(), (std::vector<AnsiString>{"Buttons", "effects", "Effects "}));
     form->SetBounds(40, 50, 820, 580);
@@ -159,8 +161,29 @@ TEST_F(MainFormTest, ClosingWritesBoundsLanguageAndTheDatabaseByItsBareName) {
     EXPECT_EQ(written.Width, 820);
     EXPECT_EQ(written.Height, 580);
     EXPECT_EQ(written.LangFile, "English.lng");
-    EXPECT_EQ(written.LastDBase, "case.db");
-    EXPECT_EQ(DBName, "case.db");
+    EXPECT_EQ(written.LastDBase, dbFixtures + "case.db");
+    EXPECT_EQ(DBName, dbFixtures + "case.db");
+    // One in the program folder, however it was named, goes by its bare name.
+    DBName = AppDir + "/./demo.zelk";
+    form->FormClose(form.get(), action);
+    EXPECT_EQ(ReadSettings(TIniFile(iniName)).LastDBase, "demo.zelk");
+}
+
+TEST_F(MainFormTest, ADatabaseOpenedFromElsewhereIsOpenedAgainAtTheNextStart) {
+    start();
+    backend.AnswerFileDialog({AnsiToWide(dbFixtures + "case.db")});
+    form->MenuOpen1Click(form->OpenButton);
+    TCloseAction action = caHide;
+    form->FormClose(form.get(), action);
+    form.reset();
+    start();
+    EXPECT_EQ(categories(), (std::vector<AnsiString>{"Buttons", "effects", "Effects "}));
+}
+
+TEST_F(MainFormTest, AStartWhoseLastDatabaseHasGoneShowsTheErrorPage) {
+    start("[Database]\nLastDBase=" + (scratch / "gone.zelk") + "\n");
+    EXPECT_NE(page().find("no such table: MarrowindScript!!!"), std::string::npos);
+    EXPECT_EQ(categories(), std::vector<AnsiString>{});
 }
 
 TEST_F(MainFormTest, EveryCategoryListsItsTitlesApostrophesIncluded) {
@@ -379,6 +402,62 @@ TEST_F(MainFormTest, TheListLeftByAnEarlierRunIsCleanedAtStart) {
     EXPECT_FALSE(Exists(tempDir + "tile.gif"));
     EXPECT_FALSE(Exists(tempDir + AttachedListFile));
     EXPECT_EQ(ReadFile(canary), "keep me");
+}
+
+// Another copy of the program running beside this one, as far as its
+// temporary files go: it shows a script with an attached file and runs on
+// until the test ends it.
+class OtherCopy {
+public:
+    OtherCopy() {
+        int toTest[2], toCopy[2];
+        if (::pipe(toTest) != 0 || ::pipe(toCopy) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toTest[0]);
+            ::close(toCopy[1]);
+            const std::string folder = TemporaryFolder();
+            WriteFile(folder + "tile.gif", "its copy");
+            WriteFile(folder + AttachedListFile, "tile.gif\r\n");
+            [[maybe_unused]] const ssize_t told = ::write(toTest[1], folder.data(), folder.size());
+            ::close(toTest[1]);
+            char ignored;
+            [[maybe_unused]] const ssize_t ended = ::read(toCopy[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(toTest[1]);
+        ::close(toCopy[0]);
+        endSignal_ = toCopy[1];
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(toTest[0], buffer, sizeof buffer)) > 0;)
+            folder_.append(buffer, static_cast<std::size_t>(got));
+        ::close(toTest[0]);
+    }
+    ~OtherCopy() {
+        ::close(endSignal_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    pid_t pid_ = 0;
+    int endSignal_ = -1;
+    std::string folder_;
+};
+
+TEST_F(MainFormTest, AStartAndAnExitLeaveTheTemporaryFilesOfAnotherRunningCopy) {
+    setenv("TMPDIR", (scratch / "shared").c_str(), 1);
+    ForceDirectories(scratch / "shared");
+    OtherCopy other;
+    ASSERT_FALSE(other.Folder().empty());
+    start();
+    chooseTitle(0);
+    TCloseAction action = caHide;
+    form->FormClose(form.get(), action);
+    form.reset();
+    EXPECT_NE(TemporaryFolder(), other.Folder());
+    EXPECT_EQ(ReadFile(other.Folder() + "tile.gif"), "its copy");
+    EXPECT_EQ(ReadFile(other.Folder() + AttachedListFile), "tile.gif\r\n");
 }
 
 TEST_F(MainFormTest, EachPageShowsItsOwnToolButtons) {

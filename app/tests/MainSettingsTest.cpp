@@ -227,7 +227,34 @@ TEST_F(MainSettingsTest, ABrowserProgramKeepsOnlyItsFileName) {
         e.edit->SetText("\"" + program + "\" --new-window");
         EXPECT_EQ(e.edit->Text(), program);
         EXPECT_EQ(changedSince(before), (Values{{e.key, program}}));
+        e.edit->SetText(program + " --private");
+        EXPECT_EQ(e.edit->Text(), program);
     }
+}
+
+// A path with a blank in a folder's name is kept whole, read back at start
+// or typed, and the program is started by it as one name.
+TEST_F(MainSettingsTest, ABrowserPathWithABlankIsKeptWholeAndStartedWhole) {
+    const std::string installed = scratch / "my browsers/opera";
+    std::filesystem::create_directories(scratch / "my browsers");
+    WriteFile(installed, "#!/bin/sh\n");
+    std::filesystem::permissions(installed, std::filesystem::perms::owner_all);
+    show("[Form]\nTop=0\nLeft=0\nWidth=1000\nHeight=740\n[Path]\nOpera=/no such/opera\nFireFox=" + installed +
+         "\n");
+    EXPECT_EQ(form->OperaEdit->Text(), "/no such/opera");
+    EXPECT_EQ(settingsFile()["Path.Opera"], "/no such/opera");
+    EXPECT_EQ(form->FireFoxEdit->Text(), installed);
+
+    form->OperaEdit->SetText("/opt/my ");
+    EXPECT_EQ(form->OperaEdit->Text(), "/opt/my ");
+
+    backend.RecordProgramStarts(true);
+    const std::size_t startedBefore = backend.StartedPrograms().size();
+    click(form->FireFoxBtn);
+    const std::vector<ShellProgramStart> started = backend.StartedPrograms();
+    backend.RecordProgramStarts(false);
+    ASSERT_EQ(started.size(), startedBefore + 1);
+    EXPECT_EQ(WideToAnsi(started.back().File), installed);
 }
 
 // The page goes to the default browser through the desktop; the two
@@ -253,9 +280,12 @@ TEST_F(MainSettingsTest, TheBrowserButtonsHandThePageOn) {
     ASSERT_EQ(backend.OpenedUrls().size(), openedBefore + 1);
     EXPECT_EQ(WideToAnsi(backend.OpenedUrls().back()), page);
 
+    // The backend keeps what earlier tests started.
+    const std::size_t startedBefore = backend.StartedPrograms().size();
     click(form->OperaBtn);
     click(form->FireFoxBtn);
-    const std::vector<ShellProgramStart> started = backend.StartedPrograms();
+    const std::vector<ShellProgramStart> all = backend.StartedPrograms();
+    const std::vector<ShellProgramStart> started(all.begin() + static_cast<std::ptrdiff_t>(startedBefore), all.end());
     ASSERT_EQ(started.size(), 2u);
     const std::string programs[] = {opera, firefox};
     for (std::size_t i = 0; i < started.size(); ++i) {
@@ -285,6 +315,22 @@ TEST_F(MainSettingsTest, TheBrowserReportsReachTheWindow) {
     form->CppWebBrowser1->OnProgressChange(form->CppWebBrowser1, -1, 0);
     EXPECT_TRUE(form->StatusProgress->Visible());
     EXPECT_GE(form->StatusProgress->Position(), form->StatusProgress->Min());
+}
+
+// The page always goes to the same file: the preview must read it anew each
+// time, never show what it loaded before, and show it in its own window.
+TEST_F(MainSettingsTest, EveryComposedPageIsReadAnewThoughItsFileKeepsItsName) {
+    show();
+    const std::size_t openedBefore = backend.OpenedUrls().size();
+    for (const char* title : {"First", "Second", "First"}) {
+        SCOPED_TRACE(title);
+        form->HeadEdit->SetText(AnsiString("<title>") + title + "</title>");
+        form->PageBrowse(form->ReloadScriptButton);
+        Application->ProcessMessages();
+        EXPECT_EQ(form->CaptionPanel->Caption(), AnsiToWide(title));
+        EXPECT_EQ(form->CppWebBrowser1->LocationURL(), AnsiToWide(TempDir + PreviewPageFile));
+    }
+    EXPECT_EQ(backend.OpenedUrls().size(), openedBefore);
 }
 
 } // namespace

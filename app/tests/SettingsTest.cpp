@@ -98,4 +98,22 @@ TEST_F(SettingsTest, ClosingWritesBoundsLanguageAndDatabaseAndKeepsTheOtherLines
     EXPECT_EQ(s.Opera, "/usr/bin/opera");
 }
 
+TEST_F(SettingsTest, ADatabaseInTheProgramFolderIsRememberedByNameAnyOtherByItsWholePath) {
+    const struct {
+        const char* database;
+        const char* remembered;
+    } cases[] = {
+        {"demo.zelk", "demo.zelk"},
+        {"/opt/quorvane/mine.zelk", "mine.zelk"},
+        {"/opt/quorvane/./mine.zelk", "mine.zelk"},
+        {"/home/ann/mine.zelk", "/home/ann/mine.zelk"},
+        {"/opt/quorvane/sub/mine.zelk", "/opt/quorvane/sub/mine.zelk"},
+        {"/opt/quorvane-old/mine.zelk", "/opt/quorvane-old/mine.zelk"},
+        {"../other.zelk", "../other.zelk"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RememberedDatabaseName("/opt/quorvane", c.database), c.remembered) << c.database;
+}
+
 } // namespace

@@ -1280,9 +1280,12 @@ void TApplication::ShowException(const Exception& E) {
     MessageBox(text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);
 }
 
+// The box belongs to the window that was active, so that it comes up over
+// that window, above a stay-on-top one too, and the window waits for it.
 Integer TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) {
     const HWND active = GetActiveWindow();
-    const Integer result = MessageBoxA(Handle(), Text, Caption, Flags);
+    const HWND owner = active && IsWindowVisible(active) ? active : Handle();
+    const Integer result = MessageBoxA(owner, Text, Caption, Flags);
     if (active && IsWindow(active)) SetActiveWindow(active);
     return result;
 }

@@ -362,6 +362,8 @@ Window* placeInTree(Window& window, const CreationRequest& request) {
     Window& root = request.parent == HWND_MESSAGE ? MessageRootObject() : DesktopWindowObject();
     window.parent = &root;
     window.owner = request.parent == HWND_MESSAGE ? nullptr : TopLevelOf(parent);
+    // An owned window stays above its owner: one owned by a topmost window is topmost too.
+    if (window.owner && (window.owner->exStyle & WS_EX_TOPMOST)) window.exStyle |= WS_EX_TOPMOST;
     auto position = root.children.begin();
     if (!(window.exStyle & WS_EX_TOPMOST))
         position = std::find_if(root.children.begin(), root.children.end(),

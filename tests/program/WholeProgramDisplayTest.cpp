@@ -85,10 +85,13 @@ constexpr Integer maxTabs = 20;
 
 // The bounds in hexadecimal, which the program reads but never writes: the
 // file after closing shows that closing wrote them.
-void writeSettings(const std::filesystem::path& File, const std::string& Library, const TRect& Bounds) {
-    std::ofstream(File) << std::hex << std::showbase << "[Form]\nLeft=" << Bounds.Left
-                        << "\nTop=" << Bounds.Top << "\nWidth=" << Bounds.Width()
-                        << "\nHeight=" << Bounds.Height() << "\n[Database]\nLastDBase=" << Library << "\n";
+void writeSettings(const std::filesystem::path& File, const std::string& Library, const TRect& Bounds,
+                   const std::string& Language = {}) {
+    std::ofstream settings(File);
+    settings << std::hex << std::showbase << "[Form]\nLeft=" << Bounds.Left << "\nTop=" << Bounds.Top
+             << "\nWidth=" << Bounds.Width() << "\nHeight=" << Bounds.Height() << "\n";
+    if (!Language.empty()) settings << "LangFile=" << Language << "\n";
+    settings << "[Database]\nLastDBase=" << Library << "\n";
 }
 
 // How a test's copy of the program folder is set up: the test library's
@@ -99,7 +102,11 @@ struct ProgramSetup {
     std::string Opened = libraryName;
     TRect Bounds = windowBounds;
     bool WindowManager = false;
+    // When not empty, the contents of the language file the settings choose.
+    std::string Language = {};
 };
+
+constexpr const char* chosenLanguage = "Chosen.lng";
 
 // The program folder's items copied to `Target` as `Setup` says.
 void copyProgram(const std::filesystem::path& Target, const ProgramSetup& Setup) {
@@ -108,7 +115,8 @@ void copyProgram(const std::filesystem::path& Target, const ProgramSetup& Setup)
             std::filesystem::copy(programFolder / item, Target / item,
                                   std::filesystem::copy_options::recursive);
     WriteDatabase((Target / libraryName).string(), Setup.Library);
-    writeSettings(Target / "Quorvane.ini", Setup.Opened, Setup.Bounds);
+    if (!Setup.Language.empty()) std::ofstream(Target / "Lang" / chosenLanguage, std::ios::binary) << Setup.Language;
+    writeSettings(Target / "Quorvane.ini", Setup.Opened, Setup.Bounds, Setup.Language.empty() ? "" : chosenLanguage);
 }
 
 void writeFile(const std::filesystem::path& File, const std::string& Text) {
@@ -1040,6 +1048,34 @@ TEST_F(WholeProgramDisplayTest, TheMagnifierReadsTheScreenAsItIsAtEachOpening) {
     const auto [plain, secondReported] = reportsTheSpot("magnifier-second");
     EXPECT_NE(plain, highlight) << "the spot did not change between the openings";
     EXPECT_TRUE(secondReported) << "the second opening did not report " << hexText(plain);
+}
+
+// Under a window manager, which keeps the stay-on-top splash above every
+// ordinary window, the box telling that the chosen language file can't be
+// read comes up above the splash, not hidden under it (the program would
+// seem to hang); once answered, the program starts.
+TEST_F(WholeProgramDisplayTest, AStartUpBoxComesUpAboveTheSplashAndTheProgramGoesOn) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    const std::string tooLong = "mFile=" + std::string(70000, 'x') + "\r\n";
+    DisplayedProgram program(folder.Path(), {.WindowManager = true, .Language = tooLong});
+    ASSERT_TRUE(program.Started());
+    // The splash is centred on the screen; nothing of its gradient is button face.
+    const TRect splash{(1024 - 451) / 2, (768 - 220) / 2, (1024 + 451) / 2, (768 + 220) / 2};
+    const auto boxOverSplash = [&](GdkPixbuf* shot) {
+        int face = 0, gradient = 0;
+        for (int y = splash.Top; y < splash.Bottom; y += 2)
+            for (int x = splash.Left; x < splash.Right; x += 2) {
+                const Rgb pixel = pixelOf(shot, x, y);
+                if (pixel == Rgb{192, 192, 192}) ++face;
+                if (pixel.red > 0 && pixel.green > 0 && pixel.red != pixel.green) ++gradient;
+            }
+        return face > 2000 && gradient > 2000;
+    };
+    // The box is captioned with the program's name; the splash has no caption.
+    ASSERT_TRUE(program.FocusWindow("^Quorvane$")) << program.Errors();
+    EXPECT_TRUE(program.WaitToSee("box-above-splash", boxOverSplash)) << program.Errors();
+    program.Key("Return");
+    EXPECT_TRUE(program.FindWindow()) << program.Errors();
 }
 
 // Under a window manager, which moves the desktop's focus in its own order

@@ -538,6 +538,10 @@ void DesktopWindow::Raise() {
     gtk_window_present(GTK_WINDOW(parts_->window));
 }
 
+void DesktopWindow::Lower() {
+    if (GdkWindow* surface = gtk_widget_get_window(parts_->window)) gdk_window_lower(surface);
+}
+
 bool DesktopWindow::HasFocus() const {
     return gtk_window_is_active(GTK_WINDOW(parts_->window));
 }

@@ -121,6 +121,8 @@ public:
     void SetMaximised(bool maximised);
     // Brings the window to the front and, unless it is a pop-up, gives it the focus.
     void Raise();
+    // Below every other window of the screen.
+    void Lower();
     bool HasFocus() const;
     // Keys go to the content again, not to a widget laid over it.
     void FocusContent();

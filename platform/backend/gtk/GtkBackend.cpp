@@ -385,13 +385,29 @@ void GtkBackend::WindowSizeLimits(HWND window, SIZE minimum, SIZE maximum) {
 }
 
 void GtkBackend::WindowActivated(HWND window) {
-    onDesktopThread([this, window] {
+    std::vector<HWND> covering = topmostPopUpsBelow(window);
+    onDesktopThread([this, window, covering] {
+        for (HWND popUp : covering)
+            if (TopLevel* below = find(popUp); below && below->desktop) below->desktop->Lower();
         TopLevel* topLevel = find(window);
         if (!topLevel || !topLevel->desktop || !topLevel->visible || IsIconic(window)) return;
         // Being made topmost comes with an activation, not always with a move.
         topLevel->desktop->SetKeepAbove(exStyleOf(window) & WS_EX_TOPMOST);
         if (!topLevel->desktop->HasFocus()) topLevel->desktop->Raise();
     });
+}
+
+// The desktop's window manager stacks only the windows it frames: a topmost
+// pop-up of ours (a splash window, say) stays above a topmost window that
+// comes after it, such as a message box it owns, unless it is put below.
+std::vector<HWND> GtkBackend::topmostPopUpsBelow(HWND window) {
+    std::vector<HWND> popUps;
+    if (!(exStyleOf(window) & WS_EX_TOPMOST)) return popUps;
+    for (HWND below = GetWindow(window, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if ((exStyleOf(below) & WS_EX_TOPMOST) && IsWindowVisible(below) &&
+            kindOf(below) == DesktopWindowKind::PopUp)
+            popUps.push_back(below);
+    return popUps;
 }
 
 // The page of a web view takes the keys while its host has the focus.

@@ -78,6 +78,7 @@ private:
 
     TopLevel* find(HWND window) const;
     void showDesktopWindow(TopLevel& topLevel);
+    static std::vector<HWND> topmostPopUpsBelow(HWND window);
     void buildDesktopWindow(TopLevel& topLevel);
     void releaseDesktopWindow(TopLevel& topLevel);
     void placeDesktopWindow(TopLevel& topLevel);

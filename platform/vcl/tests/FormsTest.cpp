@@ -620,6 +620,32 @@ TEST_F(FormsTest, AStayOnTopFormIsATopmostWindow) {
     EXPECT_FALSE(GetWindowLongA(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// A box of the application comes up over the active window, a stay-on-top
+// one included: owned by it, topmost and first in the z-order.
+TEST_F(FormsTest, AnApplicationBoxComesUpAboveTheActiveStayOnTopForm) {
+    auto form = plainForm();
+    form->SetFormStyle(fsStayOnTop);
+    form->Show();
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), form->Handle());
+    HWND owner = nullptr, first = nullptr;
+    LONG_PTR exStyle = 0;
+    backend.SetIdleHandler([&] {
+        if (HWND box = FindWindowW(MessageBoxClassName, nullptr)) {
+            owner = GetWindow(box, GW_OWNER);
+            exStyle = GetWindowLongPtrW(box, GWL_EXSTYLE);
+            first = GetWindow(GetDesktopWindow(), GW_CHILD);
+            EXPECT_EQ(first, box);
+            backend.PressKey(VK_RETURN);
+        }
+    });
+    EXPECT_EQ(Application->MessageBox("Could not start.", "Program", MB_OK), IDOK);
+    EXPECT_EQ(owner, form->Handle());
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(GetActiveWindow(), form->Handle());
+}
+
 TEST_F(FormsTest, ShowModalRefusesAVisibleForm) {
     auto form = plainForm();
     form->Show();
