@@ -34,7 +34,8 @@ bool isDeviceName(const AnsiString& Name) {
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
         stem == "CONOUT$")
         return true;
-    const bool numberedPort = stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
+    const bool numberedPort =
+        stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
     return numberedPort && stem[3] >= '1' && stem[3] <= '9';
 }
 

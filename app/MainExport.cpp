@@ -97,8 +97,8 @@ void TMainForm::exportAttachedFiles(const AnsiString& Folder) {
     }
     WideString notice;
     if (copied.Count() > 0)
-        notice = MessExport1 + AnsiToWide(TwoLineFeeds) + AnsiToWide(copied.Text()) + AnsiToWide(TwoLineFeeds) +
-                 MessExport2 + AnsiToWide(TwoLineFeeds) + AnsiToWide(Folder);
+        notice = MessExport1 + AnsiToWide(TwoLineFeeds) + AnsiToWide(copied.Text()) +
+                 AnsiToWide(TwoLineFeeds) + MessExport2 + AnsiToWide(TwoLineFeeds) + AnsiToWide(Folder);
     if (failed.Count() > 0) {
         if (!notice.empty()) notice += AnsiToWide(TwoLineFeeds);
         notice += AnsiToWide(NotExportedText + AnsiString("\n") + failed.Text());

@@ -257,7 +257,8 @@ void TMainForm::WFilenameAction(TObject*) {
         RaisedFlag naming(namingChosenFile_);
         edit->SetText(name);
     }
-    if (!name.empty()) CopyAsOwnFile(chosen, TempDir + name); // a file that can't be copied is simply not shown
+    // A file that can't be copied is simply not shown.
+    if (!name.empty()) CopyAsOwnFile(chosen, TempDir + name);
     listChosenFile(name);
 }
 

@@ -62,14 +62,16 @@ protected:
         std::vector<sqlite2test::Row> rows;
         for (const LibraryScript& script : Scripts) {
             const int id = static_cast<int>(rows.size()) + 1;
-            rows.push_back({id, {std::to_string(id), script.wizard, "Tests", script.title, script.head, "", "",
-                                 "", "", script.files}});
+            rows.push_back({id,
+                            {std::to_string(id), script.wizard, "Tests", script.title, script.head, "", "",
+                             "", "", script.files}});
         }
         sqlite2test::DatabaseWriter writer;
-        writer.addTable("MarrowindScript",
-                        "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
-                        "Description, Files)",
-                        rows);
+        writer.addTable(
+            "MarrowindScript",
+            "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
+            "Description, Files)",
+            rows);
         WriteFile(scratch / "library.zelk", writer.image());
         backend.AnswerFileDialog({AnsiToWide(scratch / "library.zelk")});
         form->MenuOpen1Click(form->OpenButton);
@@ -93,7 +95,8 @@ TEST_F(UntrustedLibraryTest, AFileRowDefaultLeavingTheProgramFolderShowsEmptyAnd
                                            "Scripts\\..\\..\\" + outsideName};
     std::vector<LibraryScript> scripts;
     for (const std::string& fileName : hostileDefaults)
-        scripts.push_back({fileName, "#File1#" + fileName + "$*.*%Secret\r\n#File2#" + fileName + "$*.*%Again",
+        scripts.push_back({fileName,
+                           "#File1#" + fileName + "$*.*%Secret\r\n#File2#" + fileName + "$*.*%Again",
                            "<img src=\"#File1#\"><img src=\"#File2#\">", ""});
     // A default in a folder of the program's own still counts.
     scripts.push_back({"inside", "#File1#Scripts\\Images\\tile.gif$*.gif%Tile", "<img src=\"#File1#\">", ""});
@@ -121,9 +124,10 @@ TEST_F(UntrustedLibraryTest, AFileRowDefaultLeavingTheProgramFolderShowsEmptyAnd
 }
 
 TEST_F(UntrustedLibraryTest, TheExportNoticeNamesOnlyTheFilesCopiedAndWhyOthersWereNot) {
-    openLibrary({{"pictures", "", "",
-                  "\\Scripts\\Images\\tile.gif\r\n\\Scripts\\Images\\sun.gif\r\n\\Scripts\\Images\\missing.gif\r\n"
-                  "\\Att.lst\r\n\\Lang\\marrowind.htm\r\n\\Scripts\\NUL"}});
+    openLibrary(
+        {{"pictures", "", "",
+          "\\Scripts\\Images\\tile.gif\r\n\\Scripts\\Images\\sun.gif\r\n\\Scripts\\Images\\missing.gif\r\n"
+          "\\Att.lst\r\n\\Lang\\marrowind.htm\r\n\\Scripts\\NUL"}});
     chooseTitle(0);
     EXPECT_EQ(form->FilesMemo->Lines()->Text(), "tile.gif\r\nsun.gif\r\nmissing.gif\r\n");
     EXPECT_EQ(attachedList(), "tile.gif\r\nsun.gif\r\nmissing.gif\r\n");
@@ -134,7 +138,8 @@ TEST_F(UntrustedLibraryTest, TheExportNoticeNamesOnlyTheFilesCopiedAndWhyOthersW
     exportTo(folder + "page.htm");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, u"Export");
-    EXPECT_EQ(WideToAnsi(boxes[0].text), "Following files: \n\ntile.gif\r\n\n\nalso exported in: \n\n" + folder +
+    EXPECT_EQ(WideToAnsi(boxes[0].text), "Following files: \n\ntile.gif\r\n\n\nalso exported in: \n\n" +
+                                             folder +
                                              "\n\nThese files could not be exported:\n"
                                              "sun.gif: Access is denied.\r\n"
                                              "missing.gif: The system cannot find the file specified.\r\n");

@@ -64,6 +64,12 @@ bool refusesWriting(const std::string& nativeName, const struct stat& info) {
     return ::access(nativeName.c_str(), W_OK) != 0;
 }
 
+bool existingFileRefusesWriting(const std::string& nativeName) {
+    struct stat info {};
+    return ::stat(nativeName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           refusesWriting(nativeName, info);
+}
+
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -335,8 +341,8 @@ bool FileSetAttr(const AnsiString& FileName, Integer Attr) {
     const std::string native = NativeFileName(FileName);
     struct stat info {};
     if (native.empty() || ::stat(native.c_str(), &info) != 0) return failWithErrnoFor(native);
-    const mode_t mode = (Attr & faReadOnly) ? info.st_mode & ~WriteBits
-                                            : info.st_mode | (WriteBits & ~currentUmask());
+    const mode_t mode =
+        (Attr & faReadOnly) ? info.st_mode & ~WriteBits : info.st_mode | (WriteBits & ~currentUmask());
     return ::chmod(native.c_str(), mode & 07777) == 0 ? succeed() : failWithErrnoFor(native);
 }
 
@@ -368,8 +374,7 @@ bool CopyFile(const AnsiString& ExistingFileName, const AnsiString& NewFileName,
     FileDescriptor to(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!to.valid()) return failWithErrno();
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    const bool copied = copyContents(from.get(), to.get()) &&
-                        ::fchmod(to.get(), copyMode(sourceInfo)) == 0 &&
+    const bool copied = copyContents(from.get(), to.get()) && ::fchmod(to.get(), copyMode(sourceInfo)) == 0 &&
                         ::futimens(to.get(), times) == 0 && renameNative(temporary, target, FailIfExists);
     if (copied) return succeed();
     const int reason = errno;
@@ -547,8 +552,7 @@ THandle FileOpen(const AnsiString& FileName, Cardinal Mode) {
 
 THandle FileCreate(const AnsiString& FileName) {
     const std::string native = NativeFileName(FileName);
-    if (struct stat existing {}; ::stat(native.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode) &&
-                                 refusesWriting(native, existing)) {
+    if (existingFileRefusesWriting(native)) {
         failWith(OSErrorCode::AccessDenied);
         return InvalidHandle;
     }
