@@ -1,5 +1,8 @@
 #include "app/BareNames.h"
 
+#include "app/TempFiles.h"
+#include "platform/core/SysUtils.h"
+
 namespace {
 
 bool isSeparator(char C) {
@@ -25,6 +28,21 @@ bool isAbsoluteElsewhere(const AnsiString& Entry) {
     return drive || host;
 }
 
+// The system's device names stand for the device whatever extension follows.
+bool isDeviceName(const AnsiString& Name) {
+    const AnsiString stem = UpperCase(Name.substr(0, Name.find('.')));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$")
+        return true;
+    const bool numberedPort =
+        stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
+    return numberedPort && stem[3] >= '1' && stem[3] <= '9';
+}
+
+bool isProgramsOwnFile(const AnsiString& Name) {
+    return SameText(Name, AttachedListFile) || SameText(Name, PreviewPageFile);
+}
+
 } // namespace
 
 AnsiString AfterLastSeparator(const AnsiString& Path) {
@@ -34,14 +52,19 @@ AnsiString AfterLastSeparator(const AnsiString& Path) {
 
 AnsiString BareName(const AnsiString& Entry) {
     AnsiString name = AfterLastSeparator(Entry);
-    if (name == "." || name == "..") return {};
+    if (name == "." || name == ".." || isProgramsOwnFile(name)) return {};
     return name;
 }
 
 // The system reads a path only up to a NUL byte: "..\0x" would be "..".
 bool IsAttachableEntry(const AnsiString& Entry) {
-    return !BareName(Entry).empty() && !hasParentPart(Entry) && !isAbsoluteElsewhere(Entry) &&
+    const AnsiString name = BareName(Entry);
+    return !name.empty() && !isDeviceName(name) && !hasParentPart(Entry) && !isAbsoluteElsewhere(Entry) &&
            Entry.find('\0') == AnsiString::npos;
+}
+
+bool IsProgramFolderName(const AnsiString& Name) {
+    return IsAttachableEntry(Name) && !isSeparator(Name[0]);
 }
 
 // Empty and "." parts name no folder; ".." parts were refused before.

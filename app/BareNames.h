@@ -8,14 +8,22 @@
 // The text after the last "\" or "/" (all of it when there is none).
 AnsiString AfterLastSeparator(const AnsiString& Path);
 
-// The bare name of an "Att.lst" line or a Files entry; empty when nothing
-// usable is left ("", "." or "..").
+// The bare name of an "Att.lst" line, a Files entry or a chosen file; empty
+// when nothing usable is left ("", "." or "..") or when it is the name of
+// one of the program's own files in the temporary folder ("Att.lst",
+// "marrowind.htm", in any letter case), which no copy may replace.
 AnsiString BareName(const AnsiString& Entry);
 
 // Whether a Files entry (a path below the program folder starting with "\")
 // may be copied: not empty, no ".." part, not an absolute path of another
-// drive or host, no NUL byte, and a usable bare name.
+// drive or host, no NUL byte, a usable bare name, and no device's name
+// ("CON", "NUL", "COM1", "LPT1.txt" ...).
 bool IsAttachableEntry(const AnsiString& Entry);
+
+// Whether a file name read from the database (a wizard file row's default)
+// names a file in or below the program folder: an attachable entry that is
+// not rooted either, since it is taken relative to the program folder.
+bool IsProgramFolderName(const AnsiString& Name);
 
 // The file an attachable Files entry names below AppDir (the program folder,
 // no trailing separator): its parts joined to the folder with "/", whether

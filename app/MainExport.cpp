@@ -23,6 +23,7 @@ namespace {
 
 constexpr UINT NoticeBoxStyle = MB_OK | MB_ICONINFORMATION;
 constexpr const char* TwoLineFeeds = "\n\n";
+constexpr const char* NotExportedText = "These files could not be exported:";
 
 void showNotice(const WideString& Text, const WideString& Caption) {
     MessageBoxW(nullptr, Text.c_str(), Caption.c_str(), NoticeBoxStyle);
@@ -79,18 +80,30 @@ void TMainForm::MenuExport1Click(TObject*) {
 }
 
 // Copies the files "Att.lst" names, by their bare names only, from the
-// temporary folder into Folder, and says which went where. Without the list
-// the framework's file-open error reports it.
+// temporary folder into Folder, and says which went there and which could
+// not, with the system's reason; a name refused is neither copied nor named.
+// Without the list the framework's file-open error reports it.
 void TMainForm::exportAttachedFiles(const AnsiString& Folder) {
     TStringList list;
     list.LoadFromFile(TempDir + AttachedListFile);
+    TStringList copied, failed;
     for (Integer i = 0; i < list.Count(); ++i) {
         const AnsiString name = BareName(list[i]);
-        if (!name.empty()) CopyFile(TempDir + name, Folder + name, false); // a failed copy is not reported
+        if (name.empty()) continue;
+        if (CopyAsOwnFile(TempDir + name, Folder + name))
+            copied.Add(name);
+        else
+            failed.Add(name + ": " + SysErrorMessage(GetLastOSError()));
     }
-    showNotice(MessExport1 + AnsiToWide(TwoLineFeeds) + AnsiToWide(list.Text()) + AnsiToWide(TwoLineFeeds) +
-                   MessExport2 + AnsiToWide(TwoLineFeeds) + AnsiToWide(Folder),
-               MessExportCap);
+    WideString notice;
+    if (copied.Count() > 0)
+        notice = MessExport1 + AnsiToWide(TwoLineFeeds) + AnsiToWide(copied.Text()) +
+                 AnsiToWide(TwoLineFeeds) + MessExport2 + AnsiToWide(TwoLineFeeds) + AnsiToWide(Folder);
+    if (failed.Count() > 0) {
+        if (!notice.empty()) notice += AnsiToWide(TwoLineFeeds);
+        notice += AnsiToWide(NotExportedText + AnsiString("\n") + failed.Text());
+    }
+    if (!notice.empty()) showNotice(notice, MessExportCap);
 }
 
 void TMainForm::DescribeExport(TClassBuilder<TMainForm>& c) {

@@ -79,6 +79,13 @@ void stackInOrder(TWinControl* Parent, const std::vector<TControl*>& Controls) {
     Parent->EnableAlign();
 }
 
+// A file row's default comes from the database and file row 1 copies it from
+// the program folder: one that would reach outside that folder shows empty.
+AnsiString offeredDefault(const TWizardDefinition& Definition) {
+    if (Definition.Kind == TWizardKind::File && !IsProgramFolderName(Definition.Default)) return {};
+    return Definition.Default;
+}
+
 constexpr Integer ColourRows = 7;
 constexpr Integer WizardPageIndex = 2;
 constexpr Integer ChosenFileRow = 1;
@@ -163,7 +170,7 @@ void TMainForm::stackWizardRows() {
 void TMainForm::showWizardRow(const TWizardDefinition& Definition) {
     const RowControls& names = controlsOf(Definition.Kind);
     static_cast<TControl*>(WizardControl(names.panel, Definition.Row))->SetVisible(true);
-    setWizardValue(Definition, Definition.Default);
+    setWizardValue(Definition, offeredDefault(Definition));
     if (Definition.Kind == TWizardKind::File)
         static_cast<TFilenameEdit*>(WizardControl(names.value, Definition.Row))->SetFilter(Definition.Filter);
     static_cast<TTntLabel*>(WizardControl(names.label, Definition.Row))
@@ -250,13 +257,14 @@ void TMainForm::WFilenameAction(TObject*) {
         RaisedFlag naming(namingChosenFile_);
         edit->SetText(name);
     }
-    if (name.empty()) return;
-    CopyFile(chosen, TempDir + name, false); // a file that can't be copied is simply not shown
+    // A file that can't be copied is simply not shown.
+    if (!name.empty()) CopyAsOwnFile(chosen, TempDir + name);
     listChosenFile(name);
 }
 
 // "Att.lst" names the row's new copy once, and no longer the copy of the
-// previous choice, which goes unless it is the same file.
+// previous choice, which goes unless it is the same file. A row left empty
+// names no copy: an empty line would name the temporary folder itself.
 void TMainForm::listChosenFile(const AnsiString& Name) {
     const AnsiString listName = TempDir + AttachedListFile;
     TStringList list;
@@ -265,7 +273,7 @@ void TMainForm::listChosenFile(const AnsiString& Name) {
         if (list[i] == WOldFileName || list[i] == Name) list.Delete(i);
     const AnsiString oldName = BareName(WOldFileName);
     if (!oldName.empty() && oldName != Name && FileExists(TempDir + oldName)) DeleteFile(TempDir + oldName);
-    list.Add(Name);
+    if (!Name.empty()) list.Add(Name);
     list.SaveToFile(listName);
 }
 

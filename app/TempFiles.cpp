@@ -24,6 +24,10 @@ AnsiString TemporaryFolder() {
     return GetInstanceTempFolder();
 }
 
+bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
+    return CopyFile(Source, Target, false) && FileSetAttr(Target, FileGetAttr(Target) & ~faReadOnly);
+}
+
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
                                           const TStrings& Entries) {
     std::vector<AnsiString> names;
@@ -33,7 +37,7 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
         if (source.empty()) continue;
         const AnsiString name = BareName(entry);
         names.push_back(name);
-        CopyFile(source, TempDir + name, false); // a missing file is simply not shown
+        CopyAsOwnFile(source, TempDir + name); // a missing file is simply not shown
     }
     if (Entries.Count() > 0) saveAttachedList(TempDir, names);
     return names;

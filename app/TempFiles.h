@@ -18,6 +18,12 @@ inline constexpr const char* PreviewPageFile = "marrowind.htm";
 // beside it never sees or removes its files.
 AnsiString TemporaryFolder();
 
+// Copies Source to Target as a file of the user's own, with the mode of a new
+// file: the program folder's files may be read-only, and a read-only copy
+// would refuse the next copy of the same name. A read-only Target is not
+// replaced; the reason of a failure is left in GetLastOSError().
+bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target);
+
 // Copies the file each entry names below AppDir (AttachedFilePath) to
 // TempDir + its bare name for every entry that may be attached (a failed copy is ignored, the name is still listed) and
 // returns the bare names in entry order; saves them as "Att.lst" (CR LF after

@@ -579,6 +579,16 @@ std::string saveTarget(const std::string& path) {
     return resolved != nullptr ? std::string(resolved.get()) : path;
 }
 
+// Creating a file over one the user may not write fails, as the system
+// refuses it: no write permission for the user (the read-only attribute,
+// which binds the administrator too) or rights that keep the user out.
+void refuseUnwritableTarget(const std::string& target, const AnsiString& fileName) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0 || S_ISDIR(existing.st_mode)) return;
+    if ((existing.st_mode & S_IWUSR) == 0) raiseCreateError(fileName, EACCES);
+    if (::access(target.c_str(), W_OK) != 0) raiseCreateError(fileName, errno);
+}
+
 // A new, empty file beside `target` that disappears again unless it is
 // renamed over the target with replaceTarget.
 class TemporaryFileBeside {
@@ -968,7 +978,9 @@ void TSynEditStringList::SaveToStream(TStream* Stream) {
 }
 
 void TSynEditStringList::SaveToFile(const AnsiString& FileName) {
-    TemporaryFileBeside file(saveTarget(NativeFileName(FileName)), FileName);
+    const std::string target = saveTarget(NativeFileName(FileName));
+    refuseUnwritableTarget(target, FileName);
+    TemporaryFileBeside file(target, FileName);
     file.takeOverAttributes();
     THandleStream stream(file.handle());
     TSynEditFileWriter writer(stream);

@@ -19,6 +19,11 @@ TEST(BareNamesTest, TheBareNameIsTheTextAfterTheLastSeparatorOfEitherKind) {
         {"..", ""},
         {"\\a\\..", ""},
         {"\\a\\...", "..."},
+        {"\\Scripts\\Att.lst", ""},
+        {"ATT.LST", ""},
+        {"/x/marrowind.htm", ""},
+        {"Marrowind.HTM", ""},
+        {"Att.lst.gif", "Att.lst.gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -41,6 +46,15 @@ TEST(BareNamesTest, OnlyEntriesBelowTheProgramFolderMayBeAttached) {
         {"//host/share/x.gif", false},
         {"", false},
         {"\\Scripts\\", false},
+        {"\\Att.lst", false},
+        {"\\Scripts\\CON", false},
+        {"\\nul.gif", false},
+        {"\\Com7.txt", false},
+        {"\\lpt1", false},
+        {"\\CONOUT$", false},
+        {"\\COM0.gif", true},
+        {"\\CONSOLE.gif", true},
+        {"\\LPT10", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -48,6 +62,32 @@ TEST(BareNamesTest, OnlyEntriesBelowTheProgramFolderMayBeAttached) {
     }
     EXPECT_FALSE(IsAttachableEntry(AnsiString("..\0x", 4)));
     EXPECT_FALSE(IsAttachableEntry(AnsiString("\\a.gif\0", 7)));
+}
+
+// A wizard default is taken relative to the program folder: a rooted name
+// would reach the whole file system.
+TEST(BareNamesTest, AWizardDefaultNamesAFileInOrBelowTheProgramFolderOnly) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"tile.gif", true},
+        {"Scripts\\Images\\tile.gif", true},
+        {"my pic.gif", true},
+        {"/etc/passwd", false},
+        {"\\Scripts\\tile.gif", false},
+        {"../outside-secret.txt", false},
+        {"..\\outside-secret.txt", false},
+        {"Scripts/../../x.gif", false},
+        {"C:secret.txt", false},
+        {"NUL", false},
+        {"Att.lst", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsProgramFolderName(c.name), c.accepted);
+    }
 }
 
 TEST(BareNamesTest, AnAttachedFileLiesBelowTheProgramFolderWithOrWithoutALeadingSeparator) {

@@ -283,6 +283,29 @@ TEST_F(WizardTest, FileRowOneCopiesTheChosenFileAndListsItOnce) {
     EXPECT_EQ(head(), "<img src=\"chosen picture.gif\">");
 }
 
+// An empty row names no copy: an empty line in "Att.lst" would name the
+// temporary folder itself.
+TEST_F(WizardTest, FileRowOneLeftEmptyDropsItsOldCopyAndListsNoEmptyName) {
+    showScript("#File1#a.gif$*.gif%Picture", "<img src=\"#File1#\">");
+    WriteFile(tempDir + "a.gif", "copy of a");
+    WriteFile(tempDir + AttachedListFile, "a.gif\r\nkept.gif\r\n");
+    // The button pressed and the dialog cancelled: the row's name is kept as the old one.
+    backend.AnswerFileDialog({});
+    control<TFilenameEdit>("WFilenameEdit", 1)->Button()->Click();
+    ASSERT_EQ(form->WOldFileName, "a.gif");
+
+    showScript("#File1#$*.gif%Picture", "<img src=\"#File1#\">");
+    EXPECT_EQ(control<TFilenameEdit>("WFilenameEdit", 1)->Text(), "");
+    EXPECT_FALSE(Exists(tempDir + "a.gif"));
+    EXPECT_EQ(attachedList(), "kept.gif\r\n");
+
+    // A chosen file named as the program's own list does not replace it.
+    WriteFile(pictures + "Att.lst", "../../elsewhere.gif\r\n");
+    chooseFile(1, pictures + "Att.lst");
+    EXPECT_EQ(control<TFilenameEdit>("WFilenameEdit", 1)->Text(), "");
+    EXPECT_EQ(attachedList(), "kept.gif\r\n");
+}
+
 TEST_F(WizardTest, AFileRowOneDefaultWithBlanksIsKeptWhole) {
     showScript("#File1#my pic.gif$*.gif%Picture", "<img src=\"#File1#\">");
     EXPECT_EQ(control<TFilenameEdit>("WFilenameEdit", 1)->Text(), "my pic.gif");

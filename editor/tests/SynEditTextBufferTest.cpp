@@ -416,6 +416,23 @@ TEST(LineBufferFiles, SaveKeepsThePermissionsOfTheReplacedFile) {
     EXPECT_EQ(readFile(name), "new");
 }
 
+TEST(LineBufferFiles, AReadOnlyFileIsNotReplaced) {
+    TempFolder folder;
+    const AnsiString name = folder.file("page.htm");
+    writeFile(name, "kept");
+    ::chmod(name.c_str(), 0444);
+    TSynEditStringList list;
+    fill(list, {"new"});
+    try {
+        list.SaveToFile(name);
+        ADD_FAILURE() << "the read-only file was replaced";
+    } catch (const EFCreateError& Failure) {
+        EXPECT_NE(Failure.Message.find("Access is denied."), AnsiString::npos) << Failure.Message;
+    }
+    EXPECT_EQ(readFile(name), "kept");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"page.htm"});
+}
+
 TEST(LineBufferFiles, SaveThroughASymbolicLinkReplacesItsTarget) {
     TempFolder folder;
     const AnsiString target = folder.file("real.txt");

@@ -56,6 +56,36 @@ bool isHiddenName(const AnsiString& name) {
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
 
+// A file the user may not write is refused as the system refuses it: one
+// without write permission for the user (the read-only attribute, which binds
+// every user, the administrator too), or one the user's rights keep closed.
+bool refusesWriting(const std::string& nativeName, const struct stat& info) {
+    if ((info.st_mode & S_IWUSR) == 0) return true;
+    return ::access(nativeName.c_str(), W_OK) != 0;
+}
+
+bool existingFileRefusesWriting(const std::string& nativeName) {
+    struct stat info {};
+    return ::stat(nativeName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           refusesWriting(nativeName, info);
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// A copy is a new file: it has the mode a new file gets, and of the source's
+// mode only the read-only attribute, as the system carries attributes over
+// but not the source's permissions.
+mode_t copyMode(const struct stat& source) {
+    const mode_t created = 0666 & ~currentUmask();
+    return (source.st_mode & S_IWUSR) == 0 ? created & ~WriteBits : created;
+}
+
 Integer attributesOf(const AnsiString& name, const struct stat& info) {
     Integer attributes = S_ISDIR(info.st_mode) ? faDirectory : faArchive;
     if ((info.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
@@ -307,6 +337,15 @@ Integer FileGetAttr(const AnsiString& FileName) {
     return attributesOf(ExtractFileName(ExcludeTrailingPathDelimiter(FileName)), info);
 }
 
+bool FileSetAttr(const AnsiString& FileName, Integer Attr) {
+    const std::string native = NativeFileName(FileName);
+    struct stat info {};
+    if (native.empty() || ::stat(native.c_str(), &info) != 0) return failWithErrnoFor(native);
+    const mode_t mode =
+        (Attr & faReadOnly) ? info.st_mode & ~WriteBits : info.st_mode | (WriteBits & ~currentUmask());
+    return ::chmod(native.c_str(), mode & 07777) == 0 ? succeed() : failWithErrnoFor(native);
+}
+
 bool DeleteFile(const AnsiString& FileName) {
     if (FileName.empty()) return failWith(OSErrorCode::FileNotFound);
     const std::string native = NativeFileName(FileName);
@@ -326,7 +365,8 @@ bool CopyFile(const AnsiString& ExistingFileName, const AnsiString& NewFileName,
         if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
             return failWith(OSErrorCode::SharingViolation);
         if (FailIfExists) return failWith(OSErrorCode::FileExists);
-        if (S_ISDIR(targetInfo.st_mode)) return failWith(OSErrorCode::AccessDenied);
+        if (S_ISDIR(targetInfo.st_mode) || refusesWriting(target, targetInfo))
+            return failWith(OSErrorCode::AccessDenied);
     }
     // The copy is written beside the target and renamed over it at the end,
     // so a failure never leaves a half-written or emptied target.
@@ -334,8 +374,7 @@ bool CopyFile(const AnsiString& ExistingFileName, const AnsiString& NewFileName,
     FileDescriptor to(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!to.valid()) return failWithErrno();
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    const bool copied = copyContents(from.get(), to.get()) &&
-                        ::fchmod(to.get(), sourceInfo.st_mode & 07777) == 0 &&
+    const bool copied = copyContents(from.get(), to.get()) && ::fchmod(to.get(), copyMode(sourceInfo)) == 0 &&
                         ::futimens(to.get(), times) == 0 && renameNative(temporary, target, FailIfExists);
     if (copied) return succeed();
     const int reason = errno;
@@ -513,6 +552,10 @@ THandle FileOpen(const AnsiString& FileName, Cardinal Mode) {
 
 THandle FileCreate(const AnsiString& FileName) {
     const std::string native = NativeFileName(FileName);
+    if (existingFileRefusesWriting(native)) {
+        failWith(OSErrorCode::AccessDenied);
+        return InvalidHandle;
+    }
     const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         failWithErrnoFor(native);

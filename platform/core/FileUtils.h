@@ -54,11 +54,18 @@ bool FileExists(const AnsiString& FileName);
 bool DirectoryExists(const AnsiString& Name);
 // The fa* attributes (hidden = a name starting with "."), or -1.
 Integer FileGetAttr(const AnsiString& FileName);
+// Sets the read-only attribute from Attr's faReadOnly bit (the others have no
+// counterpart here): set, nobody may write the file; cleared, its owner and
+// whoever the user's file-creation mask lets write new files may write it.
+bool FileSetAttr(const AnsiString& FileName, Integer Attr);
 // Deletes a file, never a folder.
 bool DeleteFile(const AnsiString& FileName);
-// Copies contents, permissions and modification time. Fails when the target
-// exists and FailIfExists is set, when both name the same file, or when the
-// source is a folder; a failed copy leaves no partial target behind.
+// Copies contents, the read-only attribute and the modification time; the
+// copy otherwise has the mode of a new file (0666 less the file-creation
+// mask), as the system gives a copy the permissions of a new file. Fails when the target
+// exists and FailIfExists is set, when both name the same file, when the
+// source is a folder, or (ERROR_ACCESS_DENIED) when the target is a folder or
+// a file the user may not write; a failed copy leaves no partial target behind.
 bool CopyFile(const AnsiString& ExistingFileName, const AnsiString& NewFileName, bool FailIfExists);
 // Moves a file or folder; fails when NewName exists.
 bool RenameFile(const AnsiString& OldName, const AnsiString& NewName);
@@ -112,7 +119,9 @@ constexpr Word fmShareDenyNone = 0x0040;
 // Opens an existing file (not a folder) with the access of Mode's low bits;
 // the share bits are accepted and not enforced. InvalidHandle on failure.
 THandle FileOpen(const AnsiString& FileName, Cardinal Mode);
-// Creates or truncates a file for reading and writing.
+// Creates or truncates a file for reading and writing; an existing file the
+// user may not write (read-only, or closed to them) is refused with
+// ERROR_ACCESS_DENIED.
 THandle FileCreate(const AnsiString& FileName);
 // Bytes read or written, -1 on failure.
 Integer FileRead(THandle Handle, void* Buffer, Cardinal Count);

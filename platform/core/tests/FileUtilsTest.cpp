@@ -129,10 +129,17 @@ TEST(Files, ExistenceDeleteAndFolders) {
 TEST(Files, CopyFileNeverLosesData) {
     TestFolder folder;
     folder.write("src.txt", "source");
-    ::chmod((folder / "src.txt").c_str(), 0640);
+    ::chmod((folder / "src.txt").c_str(), 0750);
+    const mode_t mask = ::umask(022);
     EXPECT_TRUE(CopyFile(folder / "src.txt", folder / "dst.txt", true));
+    ::chmod((folder / "src.txt").c_str(), 0555);
+    EXPECT_TRUE(CopyFile(folder / "src.txt", folder / "read-only.txt", true));
+    ::umask(mask);
+    ::chmod((folder / "src.txt").c_str(), 0640);
     EXPECT_EQ(folder.read("dst.txt"), "source");
-    EXPECT_EQ(modeOf(folder / "dst.txt") & 0777, 0640u);
+    EXPECT_EQ(modeOf(folder / "dst.txt") & 0777, 0644u);
+    EXPECT_EQ(modeOf(folder / "read-only.txt") & 0777, 0444u);
+    ::unlink((folder / "read-only.txt").c_str());
     struct stat source {
     }, copy{};
     ::stat((folder / "src.txt").c_str(), &source);
@@ -157,6 +164,34 @@ TEST(Files, CopyFileNeverLosesData) {
 
     // No helper files are left behind.
     EXPECT_EQ(search(folder / "*", faAnyFile).size(), 4u); // ".", "..", src.txt, dst.txt
+}
+
+// The read-only attribute binds every user, the administrator too: neither
+// a copy nor a new file replaces such a file, and clearing the attribute
+// gives the file the write bits a new file would get.
+TEST(Files, AReadOnlyFileIsReplacedByNoCopyOrCreationUntilItsAttributeIsCleared) {
+    TestFolder folder;
+    folder.write("src.txt", "source");
+    folder.write("locked.txt", "kept");
+    ASSERT_TRUE(FileSetAttr(folder / "locked.txt", faReadOnly));
+    EXPECT_EQ(modeOf(folder / "locked.txt") & 0222, 0u);
+    EXPECT_EQ(FileGetAttr(folder / "locked.txt") & faReadOnly, faReadOnly);
+
+    EXPECT_FALSE(CopyFile(folder / "src.txt", folder / "locked.txt", false));
+    EXPECT_EQ(GetLastOSError(), OSErrorCode::AccessDenied);
+    EXPECT_EQ(FileCreate(folder / "locked.txt"), InvalidHandle);
+    EXPECT_EQ(GetLastOSError(), OSErrorCode::AccessDenied);
+    EXPECT_EQ(folder.read("locked.txt"), "kept");
+
+    const mode_t mask = ::umask(027);
+    const bool cleared = FileSetAttr(folder / "locked.txt", 0);
+    ::umask(mask);
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(modeOf(folder / "locked.txt") & 0222, 0200u);
+    EXPECT_TRUE(CopyFile(folder / "src.txt", folder / "locked.txt", false));
+    EXPECT_EQ(folder.read("locked.txt"), "source");
+    EXPECT_FALSE(FileSetAttr(folder / "missing", 0));
+    EXPECT_EQ(GetLastOSError(), OSErrorCode::FileNotFound);
 }
 
 TEST(Files, RenameFileRefusesToOverwrite) {

@@ -1,0 +1,181 @@
+// A script library is untrusted input: file names read from it must not
+// reach outside the program folder, nor replace the program's own files, and
+// what Export reports must be what it did.
+#include "WizardFixture.h"
+
+#include "editor/SynEdit.h"
+#include "platform/core/Classes.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/sqlite/tests/DatabaseWriter.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/ToolBars.h"
+#include "rx/ToolEdit.h"
+#include "unicode/TntStdCtrls.h"
+
+#include <filesystem>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct LibraryScript {
+    std::string title;
+    std::string wizard;
+    std::string head;
+    std::string files;
+};
+
+mode_t modeOf(const std::string& Path) {
+    struct stat info {};
+    ::stat(Path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+class UntrustedLibraryTest : public WizardFixture {
+protected:
+    std::string folder = scratch / "export/";
+    // Beside the program folder, where "..\" from it leads.
+    std::string outsideName = "quorvane-outside-" + std::to_string(::getpid()) + ".txt";
+    std::string outside = ProgramFolder() + "/../" + outsideName;
+
+    void SetUp() override {
+        WizardFixture::SetUp();
+        ForceDirectories(folder);
+        WriteFile(outside, "outside secret");
+        WriteFile(scratch / "secret.txt", "absolute secret");
+    }
+    void TearDown() override {
+        std::remove(outside.c_str());
+        WizardFixture::TearDown();
+    }
+
+    // The library opened through the open dialog, its scripts in one category.
+    void openLibrary(const std::vector<LibraryScript>& Scripts) {
+        std::vector<sqlite2test::Row> rows;
+        for (const LibraryScript& script : Scripts) {
+            const int id = static_cast<int>(rows.size()) + 1;
+            rows.push_back({id,
+                            {std::to_string(id), script.wizard, "Tests", script.title, script.head, "", "",
+                             "", "", script.files}});
+        }
+        sqlite2test::DatabaseWriter writer;
+        writer.addTable(
+            "MarrowindScript",
+            "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
+            "Description, Files)",
+            rows);
+        WriteFile(scratch / "library.zelk", writer.image());
+        backend.AnswerFileDialog({AnsiToWide(scratch / "library.zelk")});
+        form->MenuOpen1Click(form->OpenButton);
+        ASSERT_EQ(form->TitleBox->Items()->Count(), static_cast<Integer>(Scripts.size()));
+    }
+    void exportTo(const std::string& Page) {
+        backend.AnswerFileDialog({AnsiToWide(Page)});
+        form->MenuExport1Click(form->ExportButton);
+    }
+    std::set<std::string> namesIn(const std::string& Folder) const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    AnsiString fileRowText(Integer Row) const { return control<TFilenameEdit>("WFilenameEdit", Row)->Text(); }
+};
+
+TEST_F(UntrustedLibraryTest, AFileRowDefaultLeavingTheProgramFolderShowsEmptyAndIsNeitherCopiedNorExported) {
+    const std::string hostileDefaults[] = {scratch / "secret.txt", "../" + outsideName, "..\\" + outsideName,
+                                           "Scripts\\..\\..\\" + outsideName};
+    std::vector<LibraryScript> scripts;
+    for (const std::string& fileName : hostileDefaults)
+        scripts.push_back({fileName,
+                           "#File1#" + fileName + "$*.*%Secret\r\n#File2#" + fileName + "$*.*%Again",
+                           "<img src=\"#File1#\"><img src=\"#File2#\">", ""});
+    // A default in a folder of the program's own still counts.
+    scripts.push_back({"inside", "#File1#Scripts\\Images\\tile.gif$*.gif%Tile", "<img src=\"#File1#\">", ""});
+    openLibrary(scripts);
+
+    for (Integer index = 0; index + 1 < form->TitleBox->Items()->Count(); ++index) {
+        SCOPED_TRACE(hostileDefaults[index]);
+        chooseTitle(index);
+        EXPECT_EQ(fileRowText(1), "");
+        EXPECT_EQ(fileRowText(2), "");
+        EXPECT_EQ(form->HeadEdit->Text(), "<img src=\"\"><img src=\"\">");
+        EXPECT_EQ(attachedList(), "");
+        EXPECT_FALSE(Exists(tempDir + "secret.txt"));
+        EXPECT_FALSE(Exists(tempDir + outsideName));
+        exportTo(folder + "page.htm");
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
+    }
+    EXPECT_TRUE(boxes.empty());
+
+    chooseTitle(form->TitleBox->Items()->Count() - 1);
+    EXPECT_EQ(fileRowText(1), "tile.gif");
+    EXPECT_EQ(attachedList(), "tile.gif\r\n");
+    exportTo(folder + "page.htm");
+    EXPECT_EQ(ReadFile(folder + "tile.gif"), ReadFile(ProgramFolder() + "/Scripts/Images/tile.gif"));
+}
+
+TEST_F(UntrustedLibraryTest, TheExportNoticeNamesOnlyTheFilesCopiedAndWhyOthersWereNot) {
+    openLibrary(
+        {{"pictures", "", "",
+          "\\Scripts\\Images\\tile.gif\r\n\\Scripts\\Images\\sun.gif\r\n\\Scripts\\Images\\missing.gif\r\n"
+          "\\Att.lst\r\n\\Lang\\marrowind.htm\r\n\\Scripts\\NUL"}});
+    chooseTitle(0);
+    EXPECT_EQ(form->FilesMemo->Lines()->Text(), "tile.gif\r\nsun.gif\r\nmissing.gif\r\n");
+    EXPECT_EQ(attachedList(), "tile.gif\r\nsun.gif\r\nmissing.gif\r\n");
+
+    // The user's own read-only file is not replaced.
+    WriteFile(folder + "sun.gif", "mine");
+    ASSERT_TRUE(FileSetAttr(folder + "sun.gif", faReadOnly));
+    exportTo(folder + "page.htm");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Export");
+    EXPECT_EQ(WideToAnsi(boxes[0].text), "Following files: \n\ntile.gif\r\n\n\nalso exported in: \n\n" +
+                                             folder +
+                                             "\n\nThese files could not be exported:\n"
+                                             "sun.gif: Access is denied.\r\n"
+                                             "missing.gif: The system cannot find the file specified.\r\n");
+    EXPECT_EQ(ReadFile(folder + "sun.gif"), "mine");
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"page.htm", "sun.gif", "tile.gif"}));
+}
+
+TEST_F(UntrustedLibraryTest, ExportedFilesAreTheUsersOwnAndAReadOnlyPageIsRefused) {
+    const std::string programsTile = ProgramFolder() + "/Scripts/Images/tile.gif";
+    ASSERT_EQ(modeOf(programsTile) & 0222, 0u) << "the program folder's pictures are read-only";
+    openLibrary({{"tile", "", "", "\\Scripts\\Images\\tile.gif"}});
+    chooseTitle(0);
+    EXPECT_EQ(modeOf(tempDir + "tile.gif"), newFileMode());
+    exportTo(folder + "page.htm");
+    EXPECT_EQ(modeOf(folder + "tile.gif"), newFileMode());
+    EXPECT_EQ(modeOf(folder + "page.htm"), newFileMode());
+
+    // A second export replaces the files it wrote before.
+    WriteFile(tempDir + "tile.gif", "changed");
+    exportTo(folder + "page.htm");
+    EXPECT_EQ(ReadFile(folder + "tile.gif"), "changed");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text.find(u"could not"), WideString::npos);
+
+    // A page the user made read-only is refused, and says why.
+    ASSERT_TRUE(FileSetAttr(folder + "page.htm", faReadOnly));
+    WriteFile(folder + "before.htm", ReadFile(folder + "page.htm"));
+    backend.AnswerFileDialog({AnsiToWide(folder + "page.htm")});
+    try {
+        form->MenuExport1Click(form->ExportButton);
+        ADD_FAILURE() << "the read-only page was replaced";
+    } catch (const EFCreateError& Failure) {
+        EXPECT_NE(Failure.Message.find("Access is denied."), AnsiString::npos) << Failure.Message;
+    }
+    EXPECT_EQ(ReadFile(folder + "page.htm"), ReadFile(folder + "before.htm"));
+    EXPECT_EQ(GetCurrentDir(), ProgramFolder());
+}
+
+} // namespace
