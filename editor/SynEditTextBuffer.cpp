@@ -4,18 +4,14 @@
 // little memory.
 #include "editor/SynEditTextBuffer.h"
 
+#include "platform/core/FileReplace.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,8 +34,6 @@ Integer capacityAfterGrowth(Integer capacity) {
 constexpr std::size_t FileWriterBufferSize = 16384;
 // Streams move at most this many bytes per call.
 constexpr std::size_t StreamChunkSize = 1u << 30;
-constexpr int TemporaryNameAttempts = 100;
-constexpr mode_t NewFileMode = 0666;
 
 constexpr const char* SInvalidStringListIndex = "Invalid stringlist index %d";
 constexpr const char* SStringListCapacityError = "Stringlist capacity cannot be smaller than count";
@@ -567,73 +561,6 @@ private:
     std::size_t fill_ = 0;
 };
 
-[[noreturn]] void raiseCreateError(const AnsiString& fileName, int errorNumber) {
-    throw EFCreateError(
-        Format(SFCreateErrorEx, {ExpandFileName(fileName), SysErrorMessage(OSErrorFromErrno(errorNumber))}));
-}
-
-// The file a save replaces: a symbolic link is followed, so that the link
-// stays and its target gets the new text.
-std::string saveTarget(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-    return resolved != nullptr ? std::string(resolved.get()) : path;
-}
-
-// A new, empty file beside `target` that disappears again unless it is
-// renamed over the target with replaceTarget.
-class TemporaryFileBeside {
-public:
-    TemporaryFileBeside(const std::string& target, const AnsiString& fileName) : target_(target) {
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-        std::random_device seed;
-        std::mt19937 random(seed());
-        int error = EEXIST;
-        for (int attempt = 0; attempt < TemporaryNameAttempts && error == EEXIST; ++attempt) {
-            path_ = folder + "." + name + "." + std::to_string(random()) + ".tmp";
-            // O_EXCL: never reuse a file that someone else placed there.
-            handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-            error = handle_ < 0 ? errno : 0;
-        }
-        if (handle_ < 0) raiseCreateError(fileName, error);
-    }
-    TemporaryFileBeside(const TemporaryFileBeside&) = delete;
-    TemporaryFileBeside& operator=(const TemporaryFileBeside&) = delete;
-    ~TemporaryFileBeside() {
-        if (handle_ >= 0) ::close(handle_);
-        if (!renamed_) ::unlink(path_.c_str());
-    }
-
-    int handle() const { return handle_; }
-
-    // Gives the new file the permissions (and, where allowed, the owner) of
-    // the file it replaces.
-    void takeOverAttributes() {
-        struct stat old {};
-        if (::stat(target_.c_str(), &old) != 0) return; // a new file keeps the umask's mode
-        // Both may fail (only a privileged user may give a file away); the
-        // file then has the mode and owner of any file the user creates.
-        [[maybe_unused]] const int modeKept = ::fchmod(handle_, old.st_mode & 07777);
-        [[maybe_unused]] const int ownerKept = ::fchown(handle_, old.st_uid, old.st_gid);
-    }
-
-    void replaceTarget(const AnsiString& fileName) {
-        if (::fsync(handle_) != 0) throw EWriteError(SWriteError);
-        const int closed = ::close(handle_);
-        handle_ = -1;
-        if (closed != 0) throw EWriteError(SWriteError);
-        if (::rename(path_.c_str(), target_.c_str()) != 0) raiseCreateError(fileName, errno);
-        renamed_ = true;
-    }
-
-private:
-    std::string target_;
-    std::string path_;
-    int handle_ = -1;
-    bool renamed_ = false;
-};
-
 } // namespace
 
 // ---- TSynEditStringList -----------------------------------------------------------------
@@ -952,14 +879,20 @@ AnsiString TSynEditStringList::lineBreak() const {
     return "\r\n";
 }
 
+std::size_t TSynEditStringList::savedSize(std::size_t lineBreakSize) const {
+    const Integer count = GetCount();
+    std::size_t size = 0;
+    for (Integer i = 0; i < count; ++i)
+        size += lines_->textOf(i).size() + lineBreakSize;
+    if (count > 0 && !trailingLineBreak_) size -= lineBreakSize;
+    return size;
+}
+
 void TSynEditStringList::SaveToStream(TStream* Stream) {
     const Integer count = GetCount();
     const AnsiString separator = lineBreak();
-    std::size_t size = 0;
-    for (Integer i = 0; i < count; ++i)
-        size += lines_->textOf(i).size() + separator.size();
     AnsiString text;
-    text.reserve(size);
+    text.reserve(savedSize(separator.size()));
     for (Integer i = 0; i < count; ++i) {
         text += lines_->textOf(i);
         if (i + 1 < count || trailingLineBreak_) text += separator;
@@ -968,16 +901,14 @@ void TSynEditStringList::SaveToStream(TStream* Stream) {
 }
 
 void TSynEditStringList::SaveToFile(const AnsiString& FileName) {
-    TemporaryFileBeside file(saveTarget(NativeFileName(FileName)), FileName);
-    file.takeOverAttributes();
-    THandleStream stream(file.handle());
-    TSynEditFileWriter writer(stream);
     const AnsiString separator = lineBreak();
     const Integer count = GetCount();
-    for (Integer i = 0; i < count; ++i)
-        writer.WriteLine(lines_->textOf(i), i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
-    writer.Flush();
-    file.replaceTarget(FileName);
+    ReplaceFileContents(FileName, static_cast<Int64>(savedSize(separator.size())), [&](TStream& stream) {
+        TSynEditFileWriter writer(stream);
+        for (Integer i = 0; i < count; ++i)
+            writer.WriteLine(lines_->textOf(i), i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
+        writer.Flush();
+    });
 }
 
 // ---- Undo list --------------------------------------------------------------------------
