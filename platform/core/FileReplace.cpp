@@ -187,17 +187,23 @@ void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64
     }
     const std::string oldBytes = bytesOf(file.handle(), oldSize);
     // From here on the old bytes may be partly overwritten: a failure puts them back.
-    auto giveBack = [&](DWORD code) {
+    auto undo = [&] {
         if (existed)
             restore(file.handle(), oldBytes);
         else
             ::unlink(target.c_str());
+    };
+    auto giveBack = [&](DWORD code) {
+        undo();
         raiseWriteError(code);
     };
     try {
         writeContents(file.handle(), size, write);
     } catch (const EStreamError&) {
         giveBack(GetLastOSError());
+    } catch (...) {
+        undo();
+        throw;
     }
     if (::ftruncate(file.handle(), static_cast<off_t>(size)) != 0 || ::fsync(file.handle()) != 0)
         giveBack(OSErrorFromErrno(errno));
