@@ -178,6 +178,7 @@ void BM_LaterEditsInBigScript(benchmark::State& state) {
     double slowest = 0;
     double slowestOnThisThread = 0;
     int overOneMillisecond = 0;
+    int overOneMillisecondOnThisThread = 0;
     for (auto _ : state) {
         for (int edit = 0; edit < editsPerIteration; ++edit) {
             const auto line = static_cast<Integer>(random() % static_cast<unsigned>(list.Count()));
@@ -191,13 +192,15 @@ void BM_LaterEditsInBigScript(benchmark::State& state) {
             });
             const double onThisThread = threadSeconds() - threadStarted;
             slowestOnThisThread = std::max(slowestOnThisThread, onThisThread);
-            if (onThisThread > OneMillisecond) ++overOneMillisecond;
+            if (onThisThread > OneMillisecond) ++overOneMillisecondOnThisThread;
+            if (seconds > OneMillisecond) ++overOneMillisecond;
             slowest = std::max(slowest, seconds);
         }
     }
     state.counters["slowest_edit_ms"] = slowest * 1000;
     state.counters["slowest_edit_thread_ms"] = slowestOnThisThread * 1000;
-    state.counters["edits_over_1ms_thread"] = overOneMillisecond;
+    state.counters["edits_over_1ms"] = overOneMillisecond;
+    state.counters["edits_over_1ms_thread"] = overOneMillisecondOnThisThread;
     state.counters["edits"] = static_cast<double>(state.iterations()) * editsPerIteration;
 }
 BENCHMARK(BM_LaterEditsInBigScript)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,21 +1,19 @@
-// The line buffer keeps its lines as records in chunks of about a thousand, so
-// that a change moves one chunk at most; a loaded file stays one block of
+// The line buffer keeps its lines as records in chunks of a few hundred, so
+// that a change moves one small chunk at most; a loaded file stays one block of
 // text that the lines point into, so that big files load fast and take
 // little memory.
 #include "editor/SynEditTextBuffer.h"
 
+#include "platform/core/FileReplace.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <bit>
+#include <tuple>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,8 +36,6 @@ Integer capacityAfterGrowth(Integer capacity) {
 constexpr std::size_t FileWriterBufferSize = 16384;
 // Streams move at most this many bytes per call.
 constexpr std::size_t StreamChunkSize = 1u << 30;
-constexpr int TemporaryNameAttempts = 100;
-constexpr mode_t NewFileMode = 0666;
 
 constexpr const char* SInvalidStringListIndex = "Invalid stringlist index %d";
 constexpr const char* SStringListCapacityError = "Stringlist capacity cannot be smaller than count";
@@ -75,27 +71,25 @@ struct TSynEditStringRec {
 namespace {
 
 // A chunk never holds more lines than this, so an insertion or deletion
-// moves at most this many records (24 KB), and splitting a full chunk
-// takes only a few fresh pages of memory.
-constexpr Integer ChunkLineLimit = 1024;
+// moves at most this many records (6 KB), which keeps an edit in the middle
+// of a big file as quick as one in a small file.
+constexpr Integer ChunkLineLimit = 256;
+// A load fills chunks to three quarters, so that the first lines typed into
+// any of them grow it instead of splitting it.
+constexpr Integer LoadedChunkLines = ChunkLineLimit * 3 / 4;
 // Two neighbouring chunks that together hold no more than this are merged
 // after a deletion, so that deleting does not leave a trail of tiny chunks.
 constexpr Integer ChunkMergeLimit = ChunkLineLimit / 2;
+// Chunks given up are kept for the next split, up to this many.
+constexpr std::size_t SpareChunkLimit = 16;
 
 // A run of consecutive lines with room for more: their records and, once
 // one of them has an object, the objects of all of them.
 class TSynEditLineChunk {
 public:
     explicit TSynEditLineChunk(Integer capacity) { resize(capacity); }
-    TSynEditLineChunk(TSynEditLineChunk&& other) noexcept { *this = std::move(other); }
-    TSynEditLineChunk& operator=(TSynEditLineChunk&& other) noexcept {
-        std::swap(records_, other.records_);
-        std::swap(objects_, other.objects_);
-        std::swap(capacity_, other.capacity_);
-        first = other.first;
-        count = other.count;
-        return *this;
-    }
+    TSynEditLineChunk(const TSynEditLineChunk&) = delete;
+    TSynEditLineChunk& operator=(const TSynEditLineChunk&) = delete;
     ~TSynEditLineChunk() {
         std::free(records_);
         delete[] objects_;
@@ -126,6 +120,13 @@ public:
         capacity_ = capacity;
     }
 
+    // Empties the chunk for reuse; its memory stays.
+    void reset() {
+        count = 0;
+        delete[] objects_;
+        objects_ = nullptr;
+    }
+
     // Opens a hole of `lines` records at offset; the caller fills it.
     void openAt(Integer offset, Integer lines) {
         moveWithin(offset, offset + lines, count - offset);
@@ -148,7 +149,6 @@ public:
         count = from;
     }
 
-    Integer first = 0;
     Integer count = 0;
 
 private:
@@ -163,6 +163,63 @@ private:
     Integer capacity_ = 0;
 };
 
+using ChunkPointer = std::unique_ptr<TSynEditLineChunk>;
+
+// The line counts of the chunks as a binary indexed tree: the first line of
+// a chunk and the chunk of a line are found in a few steps, and a chunk's
+// count changes in as few, so that no edit walks over all the chunks.
+class LineCountTree {
+public:
+    // From the chunks' counts, in a pass over them.
+    void rebuild(const std::vector<ChunkPointer>& chunks) {
+        sums_.assign(chunks.size() + 1, 0);
+        for (std::size_t node = 1; node < sums_.size(); ++node) {
+            sums_[node] += chunks[node - 1]->count;
+            const std::size_t parent = node + lowestBit(node);
+            if (parent < sums_.size()) sums_[parent] += sums_[node];
+        }
+    }
+
+    void add(std::size_t chunk, Integer lines) {
+        for (std::size_t node = chunk + 1; node < sums_.size(); node += lowestBit(node))
+            sums_[node] += lines;
+    }
+
+    // A chunk of `lines` lines added after the last one.
+    void append(Integer lines) {
+        const std::size_t node = sums_.size();
+        sums_.push_back(lines + linesBefore(node - 1) - linesBefore(node - lowestBit(node)));
+    }
+
+    // The lines in the chunks before `chunk`.
+    Integer linesBefore(std::size_t chunk) const {
+        Integer lines = 0;
+        for (std::size_t node = chunk; node > 0; node -= lowestBit(node))
+            lines += sums_[node];
+        return lines;
+    }
+
+    // The chunk holding line `index` (which is in the list) and the index of its first line.
+    std::pair<std::size_t, Integer> find(Integer index) const {
+        std::size_t node = 0;
+        Integer first = 0;
+        for (std::size_t step = std::bit_floor(sums_.size()); step > 0; step /= 2) {
+            const std::size_t next = node + step;
+            if (next < sums_.size() && first + sums_[next] <= index) {
+                node = next;
+                first += sums_[next];
+            }
+        }
+        return {node, first};
+    }
+
+private:
+    static std::size_t lowestBit(std::size_t node) { return node & (~node + 1); }
+
+    // 1-based: node n sums the chunks (n - lowestBit(n), n].
+    std::vector<Integer> sums_{0};
+};
+
 // Where a line is: its chunk and its place in the chunk.
 struct LinePlace {
     std::size_t chunk;
@@ -173,8 +230,9 @@ struct LinePlace {
 
 // The lines in chunks of at most ChunkLineLimit records, so that a change
 // moves the records of one chunk only and growing the list never copies the
-// records it already has. Empty chunks stand only at the end, as room
-// reserved for lines to come.
+// records it already has. The list holds the chunks by pointer, so that a
+// chunk added in the middle moves pointers, not chunks. Empty chunks stand
+// only at the end, as room reserved for lines to come.
 class TSynEditStringRecList {
 public:
     TSynEditStringRecList() = default;
@@ -188,11 +246,11 @@ public:
 
     TSynEditStringRec& at(Integer index) {
         const LinePlace place = placeOf(index);
-        return chunks_[place.chunk].record(place.offset);
+        return chunks_[place.chunk]->record(place.offset);
     }
     const TSynEditStringRec& at(Integer index) const {
         const LinePlace place = placeOf(index);
-        return chunks_[place.chunk].record(place.offset);
+        return chunks_[place.chunk]->record(place.offset);
     }
     std::string_view textOf(Integer index) const {
         const TSynEditStringRec& line = at(index);
@@ -200,11 +258,11 @@ public:
     }
     TObject* objectOf(Integer index) const {
         const LinePlace place = placeOf(index);
-        return chunks_[place.chunk].object(place.offset);
+        return chunks_[place.chunk]->object(place.offset);
     }
     void setObject(Integer index, TObject* object) {
         const LinePlace place = placeOf(index);
-        chunks_[place.chunk].setObject(place.offset, object);
+        chunks_[place.chunk]->setObject(place.offset, object);
     }
 
     // A new line with its own copy of text.
@@ -227,27 +285,43 @@ public:
             freeText(line);
             throw;
         }
-        TSynEditLineChunk& chunk = chunks_[place.chunk];
+        TSynEditLineChunk& chunk = *chunks_[place.chunk];
         chunk.openAt(place.offset, 1);
         chunk.record(place.offset) = line;
         chunk.setObject(place.offset, object);
-        ++count_;
-        renumberFrom(place.chunk + 1);
+        countChanged(place.chunk, 1);
+    }
+
+    // A line after the last one, as a load adds them: chunks filled to
+    // LoadedChunkLines each. Takes the line's text over.
+    void append(const TSynEditStringRec& line) {
+        if (chunks_.empty() || chunks_.back()->count >= LoadedChunkLines) {
+            try {
+                addChunk(chunks_.size(), LoadedChunkLines);
+            } catch (...) {
+                freeText(line);
+                throw;
+            }
+        }
+        TSynEditLineChunk& chunk = *chunks_.back();
+        if (chunk.full()) growChunk(chunk, std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
+        chunk.record(chunk.count) = line;
+        chunk.setObject(chunk.count, nullptr);
+        ++chunk.count;
+        countChanged(chunks_.size() - 1, 1);
     }
 
     // Empty lines in a block: the lines after them move once, not once per line.
     void insertEmptyLines(Integer index, Integer lines) {
         std::size_t chunk = chunkEndingAt(index);
-        const std::size_t firstChanged = chunk;
         for (Integer i = 0; i < lines; ++i) {
-            if (chunks_[chunk].full()) chunk = roomAfter(chunk);
-            TSynEditLineChunk& target = chunks_[chunk];
+            if (chunks_[chunk]->full()) chunk = roomAfter(chunk);
+            TSynEditLineChunk& target = *chunks_[chunk];
             target.record(target.count) = newLine({});
             target.setObject(target.count, nullptr);
             ++target.count;
-            ++count_;
+            countChanged(chunk, 1);
         }
-        renumberFrom(firstChanged);
     }
 
     void erase(Integer index, Integer lines) {
@@ -255,19 +329,18 @@ public:
         LinePlace place = placeOf(index);
         const std::size_t firstChunk = place.chunk;
         for (Integer left = lines; left > 0;) {
-            TSynEditLineChunk& chunk = chunks_[place.chunk];
+            TSynEditLineChunk& chunk = *chunks_[place.chunk];
             const Integer taken = std::min(left, chunk.count - place.offset);
             for (Integer offset = place.offset; offset < place.offset + taken; ++offset)
                 freeText(chunk.record(offset));
             chunk.closeAt(place.offset, taken);
-            count_ -= taken;
+            countChanged(place.chunk, -taken);
             left -= taken;
             if (chunk.count == 0 && place.chunk + 1 < chunks_.size())
                 removeChunk(place.chunk);
             else
                 place = {place.chunk + 1, 0};
         }
-        renumberFrom(firstChunk);
         mergeWithNext(firstChunk);
         if (firstChunk > 0) mergeWithNext(firstChunk - 1);
     }
@@ -304,17 +377,19 @@ public:
 
     // Calls visit(record) for every line in order.
     template <typename Visit> void forEach(Visit&& visit) {
-        for (TSynEditLineChunk& chunk : chunks_)
-            for (Integer offset = 0; offset < chunk.count; ++offset)
-                visit(chunk.record(offset));
+        for (const ChunkPointer& chunk : chunks_)
+            for (Integer offset = 0; offset < chunk->count; ++offset)
+                visit(chunk->record(offset));
     }
 
     void clear() {
         forEach([this](TSynEditStringRec& line) { freeText(line); });
         chunks_.clear();
+        spareChunks_.clear();
+        counts_.rebuild(chunks_);
         count_ = 0;
         capacity_ = 0;
-        lastChunk_ = 0;
+        forgetFoundChunk();
         block_.reset();
         blockSize_ = 0;
     }
@@ -322,23 +397,36 @@ public:
 private:
     // The index must be in the list.
     LinePlace placeOf(Integer index) const {
-        if (!holds(lastChunk_, index)) {
+        if (!holds(foundChunk_, foundFirst_, index)) {
             // Lines are mostly visited in order: try the next chunk before searching.
-            if (holds(lastChunk_ + 1, index)) {
-                ++lastChunk_;
+            const std::size_t next = foundChunk_ + 1;
+            const Integer nextFirst =
+                foundChunk_ < chunks_.size() ? foundFirst_ + chunks_[foundChunk_]->count : foundFirst_;
+            if (holds(next, nextFirst, index)) {
+                foundChunk_ = next;
+                foundFirst_ = nextFirst;
             } else {
-                auto after = std::upper_bound(
-                    chunks_.begin(), chunks_.end(), index,
-                    [](Integer line, const TSynEditLineChunk& chunk) { return line < chunk.first; });
-                lastChunk_ = static_cast<std::size_t>(after - chunks_.begin()) - 1;
+                std::tie(foundChunk_, foundFirst_) = counts_.find(index);
             }
         }
-        return {lastChunk_, index - chunks_[lastChunk_].first};
+        return {foundChunk_, index - foundFirst_};
     }
 
-    bool holds(std::size_t chunk, Integer index) const {
-        return chunk < chunks_.size() && index >= chunks_[chunk].first &&
-               index < chunks_[chunk].first + chunks_[chunk].count;
+    bool holds(std::size_t chunk, Integer first, Integer index) const {
+        return chunk < chunks_.size() && index >= first && index < first + chunks_[chunk]->count;
+    }
+
+    // A chunk's count changed by `lines`: the found chunk keeps its first
+    // line unless the change came before it.
+    void countChanged(std::size_t chunk, Integer lines) {
+        count_ += lines;
+        counts_.add(chunk, lines);
+        if (chunk < foundChunk_) foundFirst_ += lines;
+    }
+
+    void forgetFoundChunk() {
+        foundChunk_ = 0;
+        foundFirst_ = 0;
     }
 
     // The place where a line inserted at index goes, with room made for it.
@@ -352,13 +440,13 @@ private:
             place = placeOf(index);
         }
         // Between two chunks the line goes to the end of the first when it has room.
-        if (place.offset == 0 && place.chunk > 0 && !chunks_[place.chunk - 1].full())
-            place = {place.chunk - 1, chunks_[place.chunk - 1].count};
+        if (place.offset == 0 && place.chunk > 0 && !chunks_[place.chunk - 1]->full())
+            place = {place.chunk - 1, chunks_[place.chunk - 1]->count};
         return makeRoom(place);
     }
 
     LinePlace makeRoom(LinePlace place) {
-        TSynEditLineChunk& chunk = chunks_[place.chunk];
+        TSynEditLineChunk& chunk = *chunks_[place.chunk];
         if (!chunk.full()) return place;
         if (place.offset == chunk.count || chunk.count < ChunkLineLimit) {
             const std::size_t target = roomAfter(place.chunk);
@@ -374,22 +462,23 @@ private:
     // The chunk that takes a line appended to chunk `full`: the chunk itself
     // once grown, else the room reserved after it, else a new chunk.
     std::size_t roomAfter(std::size_t full) {
-        TSynEditLineChunk& chunk = chunks_[full];
+        TSynEditLineChunk& chunk = *chunks_[full];
         if (chunk.count < ChunkLineLimit) {
             growChunk(chunk, std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
             return full;
         }
         const std::size_t next = full + 1;
-        if (next == chunks_.size() || chunks_[next].count > 0) addChunk(next, ChunkLineLimit);
+        if (next == chunks_.size() || chunks_[next]->count > 0) addChunk(next, ChunkLineLimit);
         return next;
     }
 
     // Moves the lines from offset on into a new chunk after it.
     void splitAfter(std::size_t chunk, Integer offset, Integer newCapacity) {
-        const Integer tail = chunks_[chunk].count - offset;
+        const Integer tail = chunks_[chunk]->count - offset;
         addChunk(chunk + 1, std::max(newCapacity, tail));
-        chunks_[chunk].moveTailTo(chunks_[chunk + 1], tail);
-        renumberFrom(chunk + 1);
+        chunks_[chunk]->moveTailTo(*chunks_[chunk + 1], tail);
+        counts_.rebuild(chunks_);
+        forgetFoundChunk();
     }
 
     // The chunk to append to so that the lines appended come before the line
@@ -398,7 +487,7 @@ private:
         if (chunks_.empty() || (index == 0 && count_ > 0)) addChunk(0, 0);
         if (index == 0) return 0;
         const LinePlace last = placeOf(index - 1);
-        if (last.offset + 1 < chunks_[last.chunk].count) splitAfter(last.chunk, last.offset + 1, 0);
+        if (last.offset + 1 < chunks_[last.chunk]->count) splitAfter(last.chunk, last.offset + 1, 0);
         return last.chunk;
     }
 
@@ -408,38 +497,53 @@ private:
         capacity_ += capacity - before;
     }
 
+    // An empty chunk at `at`: one given up before, when there is one.
     void addChunk(std::size_t at, Integer capacity) {
-        chunks_.emplace(chunks_.begin() + static_cast<std::ptrdiff_t>(at), capacity);
+        ChunkPointer chunk;
+        if (spareChunks_.empty()) {
+            chunk = std::make_unique<TSynEditLineChunk>(capacity);
+        } else {
+            chunk = std::move(spareChunks_.back());
+            spareChunks_.pop_back();
+            if (chunk->capacity() != capacity) chunk->resize(capacity);
+        }
         capacity_ += capacity;
-        renumberFrom(at);
+        const bool last = at == chunks_.size();
+        chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at), std::move(chunk));
+        if (last) {
+            counts_.append(0);
+        } else {
+            counts_.rebuild(chunks_);
+            forgetFoundChunk();
+        }
     }
 
     void removeChunk(std::size_t at) {
-        capacity_ -= chunks_[at].capacity();
+        capacity_ -= chunks_[at]->capacity();
+        ChunkPointer chunk = std::move(chunks_[at]);
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(at));
-        lastChunk_ = 0;
-        renumberFrom(at);
+        counts_.rebuild(chunks_);
+        forgetFoundChunk();
+        if (spareChunks_.size() < SpareChunkLimit) {
+            chunk->reset();
+            spareChunks_.push_back(std::move(chunk));
+        }
     }
 
     // Merges chunk `at` with the next one when both are small.
     void mergeWithNext(std::size_t at) {
         if (at + 1 >= chunks_.size()) return;
-        TSynEditLineChunk& next = chunks_[at + 1];
-        const Integer together = chunks_[at].count + next.count;
-        if (chunks_[at].count == 0 || next.count == 0 || together > ChunkMergeLimit) return;
-        if (chunks_[at].capacity() < together) growChunk(chunks_[at], together);
-        next.moveTailTo(chunks_[at], next.count);
+        TSynEditLineChunk& next = *chunks_[at + 1];
+        const Integer together = chunks_[at]->count + next.count;
+        if (chunks_[at]->count == 0 || next.count == 0 || together > ChunkMergeLimit) return;
+        if (chunks_[at]->capacity() < together) growChunk(*chunks_[at], together);
+        next.moveTailTo(*chunks_[at], next.count);
         removeChunk(at + 1);
-    }
-
-    void renumberFrom(std::size_t chunk) {
-        for (; chunk < chunks_.size(); ++chunk)
-            chunks_[chunk].first = chunk == 0 ? 0 : chunks_[chunk - 1].first + chunks_[chunk - 1].count;
     }
 
     void addRoom(Integer lines) {
         if (lines > 0 && !chunks_.empty()) {
-            TSynEditLineChunk& last = chunks_.back();
+            TSynEditLineChunk& last = *chunks_.back();
             const Integer added = std::min(lines, std::max(ChunkLineLimit - last.capacity(), 0));
             growChunk(last, last.capacity() + added);
             lines -= added;
@@ -450,7 +554,7 @@ private:
 
     void giveBackRoom(Integer lines) {
         for (std::size_t chunk = chunks_.size(); chunk-- > 0 && lines > 0;) {
-            TSynEditLineChunk& from = chunks_[chunk];
+            TSynEditLineChunk& from = *chunks_[chunk];
             const Integer given = std::min(lines, from.capacity() - from.count);
             lines -= given;
             if (given == from.capacity())
@@ -477,11 +581,14 @@ private:
         if (!isInBlock(line.text)) delete[] line.text;
     }
 
-    std::vector<TSynEditLineChunk> chunks_;
+    std::vector<ChunkPointer> chunks_;
+    std::vector<ChunkPointer> spareChunks_;
+    LineCountTree counts_;
     Integer count_ = 0;
     Integer capacity_ = 0;
-    // The chunk of the line found last.
-    mutable std::size_t lastChunk_ = 0;
+    // The chunk of the line found last and the index of its first line.
+    mutable std::size_t foundChunk_ = 0;
+    mutable Integer foundFirst_ = 0;
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_ = 0;
 };
@@ -565,83 +672,6 @@ private:
     TStream& stream_;
     std::vector<char> buffer_;
     std::size_t fill_ = 0;
-};
-
-[[noreturn]] void raiseCreateError(const AnsiString& fileName, int errorNumber) {
-    throw EFCreateError(
-        Format(SFCreateErrorEx, {ExpandFileName(fileName), SysErrorMessage(OSErrorFromErrno(errorNumber))}));
-}
-
-// The file a save replaces: a symbolic link is followed, so that the link
-// stays and its target gets the new text.
-std::string saveTarget(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-    return resolved != nullptr ? std::string(resolved.get()) : path;
-}
-
-// Creating a file over one the user may not write fails, as the system
-// refuses it: no write permission for the user (the read-only attribute,
-// which binds the administrator too) or rights that keep the user out.
-void refuseUnwritableTarget(const std::string& target, const AnsiString& fileName) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) != 0 || S_ISDIR(existing.st_mode)) return;
-    if ((existing.st_mode & S_IWUSR) == 0) raiseCreateError(fileName, EACCES);
-    if (::access(target.c_str(), W_OK) != 0) raiseCreateError(fileName, errno);
-}
-
-// A new, empty file beside `target` that disappears again unless it is
-// renamed over the target with replaceTarget.
-class TemporaryFileBeside {
-public:
-    TemporaryFileBeside(const std::string& target, const AnsiString& fileName) : target_(target) {
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-        std::random_device seed;
-        std::mt19937 random(seed());
-        int error = EEXIST;
-        for (int attempt = 0; attempt < TemporaryNameAttempts && error == EEXIST; ++attempt) {
-            path_ = folder + "." + name + "." + std::to_string(random()) + ".tmp";
-            // O_EXCL: never reuse a file that someone else placed there.
-            handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-            error = handle_ < 0 ? errno : 0;
-        }
-        if (handle_ < 0) raiseCreateError(fileName, error);
-    }
-    TemporaryFileBeside(const TemporaryFileBeside&) = delete;
-    TemporaryFileBeside& operator=(const TemporaryFileBeside&) = delete;
-    ~TemporaryFileBeside() {
-        if (handle_ >= 0) ::close(handle_);
-        if (!renamed_) ::unlink(path_.c_str());
-    }
-
-    int handle() const { return handle_; }
-
-    // Gives the new file the permissions (and, where allowed, the owner) of
-    // the file it replaces.
-    void takeOverAttributes() {
-        struct stat old {};
-        if (::stat(target_.c_str(), &old) != 0) return; // a new file keeps the umask's mode
-        // Both may fail (only a privileged user may give a file away); the
-        // file then has the mode and owner of any file the user creates.
-        [[maybe_unused]] const int modeKept = ::fchmod(handle_, old.st_mode & 07777);
-        [[maybe_unused]] const int ownerKept = ::fchown(handle_, old.st_uid, old.st_gid);
-    }
-
-    void replaceTarget(const AnsiString& fileName) {
-        if (::fsync(handle_) != 0) throw EWriteError(SWriteError);
-        const int closed = ::close(handle_);
-        handle_ = -1;
-        if (closed != 0) throw EWriteError(SWriteError);
-        if (::rename(path_.c_str(), target_.c_str()) != 0) raiseCreateError(fileName, errno);
-        renamed_ = true;
-    }
-
-private:
-    std::string target_;
-    std::string path_;
-    int handle_ = -1;
-    bool renamed_ = false;
 };
 
 } // namespace
@@ -933,7 +963,7 @@ void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size
     splitLines(text, Size, sawCR, sawLF, [&](std::size_t start, std::size_t length) {
         checkRoomForOneMore();
         const Integer index = GetCount();
-        lines_->insert(index, TSynEditStringRecList::lineInBlock(text + start, length));
+        lines_->append(TSynEditStringRecList::lineInBlock(text + start, length));
         fireListChange(OnInserted, index, 1);
     });
     const bool endsInBreak = Size > 0 && (text[Size - 1] == CR || text[Size - 1] == LF);
@@ -962,14 +992,20 @@ AnsiString TSynEditStringList::lineBreak() const {
     return "\r\n";
 }
 
+std::size_t TSynEditStringList::savedSize(std::size_t lineBreakSize) const {
+    const Integer count = GetCount();
+    std::size_t size = 0;
+    for (Integer i = 0; i < count; ++i)
+        size += lines_->textOf(i).size() + lineBreakSize;
+    if (count > 0 && !trailingLineBreak_) size -= lineBreakSize;
+    return size;
+}
+
 void TSynEditStringList::SaveToStream(TStream* Stream) {
     const Integer count = GetCount();
     const AnsiString separator = lineBreak();
-    std::size_t size = 0;
-    for (Integer i = 0; i < count; ++i)
-        size += lines_->textOf(i).size() + separator.size();
     AnsiString text;
-    text.reserve(size);
+    text.reserve(savedSize(separator.size()));
     for (Integer i = 0; i < count; ++i) {
         text += lines_->textOf(i);
         if (i + 1 < count || trailingLineBreak_) text += separator;
@@ -978,18 +1014,14 @@ void TSynEditStringList::SaveToStream(TStream* Stream) {
 }
 
 void TSynEditStringList::SaveToFile(const AnsiString& FileName) {
-    const std::string target = saveTarget(NativeFileName(FileName));
-    refuseUnwritableTarget(target, FileName);
-    TemporaryFileBeside file(target, FileName);
-    file.takeOverAttributes();
-    THandleStream stream(file.handle());
-    TSynEditFileWriter writer(stream);
     const AnsiString separator = lineBreak();
     const Integer count = GetCount();
-    for (Integer i = 0; i < count; ++i)
-        writer.WriteLine(lines_->textOf(i), i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
-    writer.Flush();
-    file.replaceTarget(FileName);
+    ReplaceFileContents(FileName, static_cast<Int64>(savedSize(separator.size())), [&](TStream& stream) {
+        TSynEditFileWriter writer(stream);
+        for (Integer i = 0; i < count; ++i)
+            writer.WriteLine(lines_->textOf(i), i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
+        writer.Flush();
+    });
 }
 
 // ---- Undo list --------------------------------------------------------------------------

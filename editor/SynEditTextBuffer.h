@@ -56,8 +56,8 @@ public:
     // leaves the list empty and passes the exception on.
     void LoadFromFile(const AnsiString& FileName) override;
     void LoadFromStream(TStream* Stream) override;
-    // Writes a new file beside the old one and renames it over it, so that a
-    // failure leaves the old file as it was.
+    // Replaces the file as a whole, so that a failure leaves the old file as
+    // it was (see ReplaceFileContents).
     void SaveToFile(const AnsiString& FileName) override;
     void SaveToStream(TStream* Stream) override;
 
@@ -104,6 +104,8 @@ private:
     void fireListChange(const TStringListChangeEvent& Event, Integer Index, Integer Count);
     void loadText(std::unique_ptr<char[]> Text, std::size_t Size);
     AnsiString lineBreak() const;
+    // The bytes the lines take in a file with this size of line break.
+    std::size_t savedSize(std::size_t lineBreakSize) const;
 
     std::unique_ptr<TSynEditStringRecList> lines_;
     TSynEditFileFormat fileFormat_ = sffDos;

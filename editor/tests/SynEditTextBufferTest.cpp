@@ -10,6 +10,8 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -477,6 +479,38 @@ TEST(LineBufferFiles, SaveThatCannotReplaceTheTargetRaisesAndLeavesNothingBehind
     EXPECT_TRUE(std::filesystem::is_directory(folder.path / "taken"));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"taken"});
     EXPECT_THROW(list.SaveToFile(folder.file("missing/file.txt")), EFCreateError);
+}
+
+// A file the user may write in a folder that takes no new file: the save
+// rewrites it in place. Root passes every folder permission, so the save runs
+// in a child process given up to "nobody".
+TEST(LineBufferFiles, SaveInAFolderThatTakesNoNewFileRewritesTheFile) {
+    constexpr uid_t nobody = 65534;
+    TempFolder folder;
+    const AnsiString name = folder.file("page.htm");
+    writeFile(name, "the old page, longer than the new one");
+    ::chmod(name.c_str(), 0666);
+    ::chmod(folder.path.c_str(), 0555);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+        try {
+            TSynEditStringList list;
+            fill(list, {"new", "page"});
+            list.SaveToFile(name);
+        } catch (const Exception&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.path.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save failed, 2: could not become nobody";
+    EXPECT_EQ(readFile(name), "new\r\npage");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"page.htm"});
 }
 
 TEST(LineBufferFiles, BackslashesSeparateFoldersToo) {

@@ -1,9 +1,9 @@
 // Settings files read and written line by line, so that a write touches only
-// the line it concerns; the file is replaced as a whole only once the new
-// content is safely on disk.
+// the line it concerns; the file is replaced as a whole, never left cut.
 #include "platform/core/IniFiles.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
@@ -212,61 +212,6 @@ private:
     std::vector<IniLine> lines_;
 };
 
-bool writeAll(THandle handle, const AnsiString& text) {
-    return FileWrite(handle, text.data(), static_cast<Cardinal>(text.size())) ==
-           static_cast<Integer>(text.size());
-}
-
-// 0 or the errno of the failure; a short write without one counts as EIO.
-int errnoOrIo() {
-    return errno != 0 ? errno : EIO;
-}
-
-int writeInPlace(const std::string& target, const AnsiString& text) {
-    errno = 0;
-    const THandle handle = FileCreate(FromNativeFileName(target));
-    if (handle == InvalidHandle) return errnoOrIo();
-    const int error = writeAll(handle, text) ? 0 : errnoOrIo();
-    FileClose(handle);
-    return error;
-}
-
-// A file the user may not write is refused, as the profile calls refuse it:
-// one without write permission for the user (the read-only attribute, which
-// binds every user, the administrator too), or one the user's rights do not
-// let them write. Leave to create files in its folder is no leave to replace it.
-int writeRefusal(const std::string& target, const struct stat& existing) {
-    if ((existing.st_mode & S_IWUSR) == 0) return EACCES;
-    return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
-}
-
-// An existing file gets its new content beside it and is then replaced by a
-// rename, so that a failure in the middle never leaves a cut settings file;
-// when the folder takes no new file, the file is written in place. 0 or the
-// errno of the failure.
-int replaceFileContents(const AnsiString& fileName, const AnsiString& text) {
-    std::string target = NativeFileName(fileName);
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) != 0) return writeInPlace(target, text);
-    if (const int refusal = writeRefusal(target, existing)) return refusal;
-    std::string temporary = target + ".~ini-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return writeInPlace(target, text);
-    errno = 0;
-    int error = writeAll(fd, text) && ::fchmod(fd, existing.st_mode & 07777) == 0 && ::fsync(fd) == 0
-                    ? 0
-                    : errnoOrIo();
-    ::close(fd);
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) == 0) return 0;
-    if (error == 0) error = errno;
-    ::unlink(temporary.c_str());
-    return error;
-}
-
 // Keeps a BeginUpdate/EndUpdate bracket balanced when an exception passes.
 class UpdateBracket {
 public:
@@ -282,10 +227,15 @@ private:
 // The reason of a refused write is left in GetLastOSError(), where the
 // profile calls leave it.
 void save(const AnsiString& fileName, const IniDocument& document) {
-    const int error = replaceFileContents(fileName, document.text());
-    if (error == 0) return;
-    SetLastOSError(OSErrorFromErrno(error));
-    throw EIniFileException(Format(SIniFileWriteError, {fileName}));
+    if (const int refusal = FileWriteRefusal(fileName)) {
+        SetLastOSError(OSErrorFromErrno(refusal));
+        throw EIniFileException(Format(SIniFileWriteError, {fileName}));
+    }
+    try {
+        ReplaceFileContents(fileName, document.text());
+    } catch (const EStreamError&) {
+        throw EIniFileException(Format(SIniFileWriteError, {fileName}));
+    }
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +23,46 @@ std::vector<AnsiString> linesOf(const TStrings& list) {
     for (Integer i = 0; i < list.Count(); ++i)
         lines.push_back(list[i]);
     return lines;
+}
+
+constexpr uid_t nobody = 65534;
+// A child's exit code for a test it cannot run here.
+constexpr int CannotRunHere = 77;
+
+// Runs body in a child process and gives its exit code (-1 when it did not exit).
+int inChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+            code = 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Makes the folder one the process may read and not add files to, the file
+// in it one it may write. Root passes every folder permission, so a child
+// running as root becomes "nobody" first.
+void closeFolderToNewFiles(const TestFolder& folder, const std::string& name) {
+    ::chmod((folder / name).c_str(), 0666);
+    ::chmod(folder.path().c_str(), 0555);
+}
+bool becomeBoundByFolderPermissions() {
+    return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+}
+
+// A settings file with a small first section and a big second one.
+std::string settingsWithManyKeys() {
+    std::string text = "[Form]\r\nTop=100\r\n[Recent]\r\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "file" + std::to_string(i) + "=C:\\Scripts\\page" + std::to_string(i) + ".htm\r\n";
+    return text;
 }
 
 } // namespace
@@ -179,7 +225,6 @@ TEST(IniFile, AReadOnlyFileIsRefusedAndKeptAsItIs) {
 // the replacement by rename, but the file is not the user's to write. Root
 // writes every file, so the write is tried by a process given up to "nobody".
 TEST(IniFile, AFileTheUserMayNotWriteIsRefusedThoughItsFolderIsWritable) {
-    constexpr uid_t nobody = 65534;
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     TestFolder folder;
     ::chmod(folder.path().c_str(), 0777);
@@ -220,4 +265,60 @@ TEST(IniFile, ALongSectionIsReadInOneWalk) {
     EXPECT_EQ(ini.ReadInteger("Big", "key99999", -1), keyCount - 1);
     ini.WriteInteger("Big", "new", 1);
     EXPECT_EQ(ini.ReadInteger("Big", "new", -1), 1);
+}
+
+// Rewritten in place, the file is not touched before the new contents are
+// sure to fit: here a limit on the size of files stands for the disk.
+TEST(IniFile, AWriteInPlaceThatDoesNotFitLeavesTheFileAsItWas) {
+    TestFolder folder;
+    const std::string original = settingsWithManyKeys();
+    folder.write("Quorvane.ini", original);
+    closeFolderToNewFiles(folder, "Quorvane.ini");
+    const int code = inChild([&] {
+        if (!becomeBoundByFolderPermissions()) return CannotRunHere;
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{original.size() + 100, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return CannotRunHere;
+        try {
+            TIniFile(folder / "Quorvane.ini").WriteString("Form", "Caption", std::string(500, 'x'));
+        } catch (const EIniFileException&) {
+            return GetLastOSError() != OSErrorCode::Success ? 0 : 3;
+        }
+        return 1;
+    });
+    ASSERT_EQ(code, 0) << "1: written, 3: no reason given";
+    EXPECT_EQ(folder.read("Quorvane.ini"), original);
+}
+
+// A real full disk: a small file system of its own, mounted where only this
+// test's child process sees it, with neither a free inode nor a free block.
+TEST(IniFile, AFullDiskRefusesTheWriteAndLeavesTheFileAsItWas) {
+    TestFolder folder;
+    const std::string original = settingsWithManyKeys();
+    const std::string disk = folder / "disk";
+    ::mkdir(disk.c_str(), 0755);
+    const int code = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,nr_inodes=64") != 0)
+            return CannotRunHere;
+        const std::string name = disk + "/Quorvane.ini";
+        TestFolder::writeFile(name, original);
+        // Every free block, then every free inode.
+        const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        for (int i = 0; ::open((disk + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0600) >= 0; ++i) {
+        }
+        try {
+            TIniFile(name).WriteString("Form", "Caption", std::string(8192, 'x'));
+        } catch (const EIniFileException&) {
+            if (GetLastOSError() != OSErrorCode::DiskFull) return 3;
+            return TestFolder::readFile(name) == original ? 0 : 4;
+        }
+        return 1;
+    });
+    if (code == CannotRunHere) GTEST_SKIP() << "no leave to mount a file system of the test's own";
+    EXPECT_EQ(code, 0) << "1: written, 3: another reason given, 4: the file changed";
 }

@@ -27,11 +27,14 @@ public:
     std::string path() const { return path_ + "/"; }
     std::string operator/(const std::string& name) const { return path() + name; }
 
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path() + name, std::ios::binary) << bytes;
+    void write(const std::string& name, const std::string& bytes) const { writeFile(path() + name, bytes); }
+    std::string read(const std::string& name) const { return readFile(path() + name); }
+
+    static void writeFile(const std::string& fullName, const std::string& bytes) {
+        std::ofstream(fullName, std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path() + name, std::ios::binary);
+    static std::string readFile(const std::string& fullName) {
+        std::ifstream in(fullName, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 

@@ -1,0 +1,245 @@
+// A file is replaced by renaming a finished new file over it; where its folder
+// takes no new file, it is rewritten in place once the room for the new
+// contents is reserved, and given its old bytes back if a write still fails.
+#include "platform/core/FileReplace.h"
+
+#include "platform/core/Classes.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/SysUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int TemporaryNameAttempts = 100;
+constexpr mode_t NewFileMode = 0666;
+constexpr mode_t PermissionBits = 07777;
+
+[[noreturn]] void raiseCreateError(const AnsiString& fileName, int errorNumber, const std::string& nativeName) {
+    const DWORD code = OSErrorForPath(errorNumber, nativeName);
+    SetLastOSError(code);
+    throw EFCreateError(Format(SFCreateErrorEx, {ExpandFileName(fileName), SysErrorMessage(code)}));
+}
+
+[[noreturn]] void raiseWriteError(DWORD code) {
+    SetLastOSError(code);
+    throw EWriteError(SWriteError);
+}
+
+[[noreturn]] void raiseWriteErrorFromErrno(int errorNumber) {
+    raiseWriteError(OSErrorFromErrno(errorNumber));
+}
+
+// The file a replacement changes: the target of a symbolic link, not the link.
+std::string replacedFile(const AnsiString& fileName) {
+    const std::string path = NativeFileName(fileName);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved != nullptr ? std::string(resolved.get()) : path;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Calls the writer and checks that it wrote what it announced.
+void writeContents(int handle, Int64 size, const TFileContentsWriter& write) {
+    THandleStream stream(handle);
+    write(stream);
+    if (stream.Position() != size) raiseWriteErrorFromErrno(EIO);
+}
+
+// A new, empty file beside the target that is removed again unless it has
+// taken the target's name.
+class TemporaryFileBeside {
+public:
+    explicit TemporaryFileBeside(const std::string& target) : target_(target) {
+        const std::string prefix = folderOf(target) + "." + nameOf(target) + ".";
+        std::random_device seed;
+        std::mt19937 random(seed());
+        error_ = EEXIST;
+        for (int attempt = 0; attempt < TemporaryNameAttempts && error_ == EEXIST; ++attempt) {
+            path_ = prefix + std::to_string(random()) + ".tmp";
+            // O_EXCL: never take over a file that someone else placed there.
+            handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+            error_ = handle_ < 0 ? errno : 0;
+        }
+    }
+    TemporaryFileBeside(const TemporaryFileBeside&) = delete;
+    TemporaryFileBeside& operator=(const TemporaryFileBeside&) = delete;
+    ~TemporaryFileBeside() {
+        if (handle_ >= 0) ::close(handle_);
+        if (!renamed_ && error_ == 0) ::unlink(path_.c_str());
+    }
+
+    // 0 when the file was made, else the reason it was not.
+    int error() const { return error_; }
+    int handle() const { return handle_; }
+
+    // The permissions and, where allowed, the owner of the file it replaces;
+    // a new file keeps what the user's file-creation mask gives.
+    void takeOverAttributes() const {
+        struct stat old {};
+        if (::stat(target_.c_str(), &old) != 0) return;
+        // Only a privileged user may give a file away, and a file system may
+        // keep no modes: the replacement then has what any new file of the
+        // user has, which is no reason to refuse the write.
+        [[maybe_unused]] const int modeKept = ::fchmod(handle_, old.st_mode & PermissionBits);
+        [[maybe_unused]] const int ownerKept = ::fchown(handle_, old.st_uid, old.st_gid);
+    }
+
+    void replaceTarget(const AnsiString& fileName) {
+        if (::fsync(handle_) != 0) raiseWriteErrorFromErrno(errno);
+        const int closed = ::close(handle_);
+        handle_ = -1;
+        if (closed != 0) raiseWriteErrorFromErrno(errno);
+        if (::rename(path_.c_str(), target_.c_str()) != 0) raiseCreateError(fileName, errno, target_);
+        renamed_ = true;
+    }
+
+private:
+    std::string target_;
+    std::string path_;
+    int handle_ = -1;
+    int error_ = 0;
+    bool renamed_ = false;
+};
+
+// An open file descriptor, closed on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(int handle) : handle_(handle) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (handle_ >= 0) ::close(handle_);
+    }
+    int handle() const { return handle_; }
+
+private:
+    int handle_;
+};
+
+std::string bytesOf(int handle, Int64 size) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read = ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) raiseWriteErrorFromErrno(read < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(read);
+    }
+    return bytes;
+}
+
+// Puts the old bytes back after a write in place failed part way; what can
+// still be done is done, as the caller reports the first failure anyway.
+void restore(int handle, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::pwrite(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<std::size_t>(written);
+    }
+    [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
+    [[maybe_unused]] const int synced = ::fsync(handle);
+}
+
+// Room for size bytes, or the reason there is none. A failed reservation may
+// have lengthened the file in part; it is cut back to its old size.
+int reserve(int handle, Int64 oldSize, Int64 size) {
+    if (size <= oldSize) return 0;
+    const int error = ::posix_fallocate(handle, static_cast<off_t>(oldSize), static_cast<off_t>(size - oldSize));
+    if (error != 0) {
+        [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(oldSize));
+    }
+    return error;
+}
+
+void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64 size,
+                    const TFileContentsWriter& write) {
+    struct stat before {};
+    const bool existed = ::stat(target.c_str(), &before) == 0;
+    // No O_TRUNC: the old contents stay until the new ones are sure to fit.
+    const OpenFile file(::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, NewFileMode));
+    if (file.handle() < 0) raiseCreateError(fileName, errno, target);
+    const Int64 oldSize = existed ? before.st_size : 0;
+    if (const int error = reserve(file.handle(), oldSize, size)) {
+        if (!existed) ::unlink(target.c_str());
+        raiseWriteErrorFromErrno(error);
+    }
+    const std::string oldBytes = bytesOf(file.handle(), oldSize);
+    // From here on the old bytes may be partly overwritten: a failure puts them back.
+    auto undo = [&] {
+        if (existed)
+            restore(file.handle(), oldBytes);
+        else
+            ::unlink(target.c_str());
+    };
+    auto giveBack = [&](DWORD code) {
+        undo();
+        raiseWriteError(code);
+    };
+    try {
+        writeContents(file.handle(), size, write);
+    } catch (const EStreamError&) {
+        giveBack(GetLastOSError());
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (::ftruncate(file.handle(), static_cast<off_t>(size)) != 0 || ::fsync(file.handle()) != 0)
+        giveBack(OSErrorFromErrno(errno));
+}
+
+} // namespace
+
+int FileWriteRefusal(const AnsiString& FileName) {
+    const std::string target = NativeFileName(FileName);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) return 0;
+    if ((existing.st_mode & S_IWUSR) == 0) return EACCES;
+    return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents) {
+    const std::string target = replacedFile(FileName);
+    if (const int refusal = FileWriteRefusal(FileName)) raiseCreateError(FileName, refusal, target);
+    TemporaryFileBeside file(target);
+    if (file.error() != 0) {
+        rewriteInPlace(FileName, target, Size, WriteContents);
+        SetLastOSError(OSErrorCode::Success);
+        return;
+    }
+    file.takeOverAttributes();
+    writeContents(file.handle(), Size, WriteContents);
+    file.replaceTarget(FileName);
+    SetLastOSError(OSErrorCode::Success);
+}
+
+void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents) {
+    ReplaceFileContents(FileName, static_cast<Int64>(Contents.size()), [Contents](TStream& stream) {
+        for (std::size_t done = 0; done < Contents.size();) {
+            const std::size_t part = std::min<std::size_t>(Contents.size() - done, INT_MAX);
+            stream.WriteBuffer(Contents.data() + done, static_cast<Integer>(part));
+            done += part;
+        }
+    });
+}

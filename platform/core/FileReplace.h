@@ -1,0 +1,38 @@
+// Replacing the whole contents of a file so that a failure leaves the old
+// contents as they were: the settings files and the editor's saves go
+// through here.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <functional>
+#include <string_view>
+
+class TStream;
+
+// Writes the new contents at the stream's position; a failed write raises
+// the stream's error.
+using TFileContentsWriter = std::function<void(TStream& Stream)>;
+
+// Gives the file at FileName the Size bytes that WriteContents writes (a
+// symbolic link is followed, so that the link stays and its target changes).
+// The new contents go into a new file beside the old one, which takes the
+// old one's permissions and then its name. When no file can be made in that
+// folder, the file itself is rewritten, but only once room for all of the new
+// contents is reserved; the old contents are never cut before that.
+// Failures raise EFCreateError "Cannot create file "%s". %s" when the file can
+// neither be made nor replaced, EWriteError "Stream write error" when the
+// contents do not fit or a write fails; the reason is left in
+// GetLastOSError(). After any failure the old file is byte for byte as it was
+// (an unfinished write in place aside, which only an interrupted program leaves).
+// A file the user may not write is refused first, as the system refuses to
+// create a file over it (EFCreateError with "Access is denied.").
+void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents);
+void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents);
+
+// Whether the existing file may not be written: one without write permission
+// for the user (the read-only attribute, which binds every user, the
+// administrator too), or one the user's rights do not let them write. Leave
+// to create files in its folder is no leave to replace it. 0 or the errno of
+// the refusal.
+int FileWriteRefusal(const AnsiString& FileName);
