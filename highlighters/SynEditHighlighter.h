@@ -36,8 +36,9 @@ public:
     virtual void Changed();
     // Takes colours and style from an outside development environment's
     // settings below AttrKey: with OldStyle one comma-separated string value
-    // AttrName, otherwise a key AttrName with a value per setting. False, with
-    // nothing changed, when a setting is missing or cannot be read.
+    // AttrName, otherwise a key AttrName with a value per setting. False when
+    // a setting is missing or cannot be read; the settings (background,
+    // foreground, style, in that order) taken before it stay.
     virtual bool LoadFromBorlandRegistry(HKEY RootKey, const AnsiString& AttrKey, const AnsiString& AttrName,
                                          bool OldStyle);
     // Copies colours and style, announcing one change when anything differs.

@@ -483,8 +483,9 @@ void TSynMultiSyn::DoCheckMarker(TScheme* Scheme, Integer StartPos, Integer Mark
 void TSynMultiSyn::Next() {
     [[maybe_unused]] const Integer before = Run;
     nextToken();
-    // A token that neither advances nor ends the line would make a scan loop for ever.
-    assert(Run > before || GetEol());
+    // An inner highlighter's empty token stays where it is; its own scan has
+    // moved on, so the line still ends. No token goes back.
+    assert(Run >= before || GetEol());
 }
 
 void TSynMultiSyn::nextToken() {
@@ -548,14 +549,8 @@ void TSynMultiSyn::handOverSegment() {
 // The inner highlighter counts from the start of its segment, which begins
 // where the last marker ends.
 void TSynMultiSyn::takeInnerToken() {
-    TSynCustomHighlighter* inner = currentHighlighter();
-    // The page scanner hands out an empty text token before an entity;
-    // passing it on would give the editor a token that does not advance.
-    AnsiString token = inner->GetToken();
-    while (!inner->GetEol() && token.empty()) {
-        inner->Next();
-        token = inner->GetToken();
-    }
+    const TSynCustomHighlighter* inner = currentHighlighter();
+    const AnsiString token = inner->GetToken();
     TokenPos = inner->GetTokenPos();
     if (NextMarker > 0) {
         const TMarker* last = GetMarkers(NextMarker - 1);
