@@ -396,6 +396,10 @@ Integer TSynCustomHighlighter::GetTokenPos() const {
     abstractError();
 }
 
+Integer TSynCustomHighlighter::GetTokenLen() const {
+    return static_cast<Integer>(GetToken().size());
+}
+
 bool TSynCustomHighlighter::IsKeyword(const AnsiString&) const {
     return false;
 }

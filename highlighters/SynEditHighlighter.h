@@ -124,6 +124,8 @@ public:
     virtual Integer GetTokenKind() const;
     // 0-based index of the token's first character in the line.
     virtual Integer GetTokenPos() const;
+    // The length of GetToken, without making the text: the base makes it.
+    virtual Integer GetTokenLen() const;
     virtual bool IsKeyword(const AnsiString& AKeyword) const;
     virtual void Next();
     // Starts scanning a line (the highlighter keeps its own copy of the text,

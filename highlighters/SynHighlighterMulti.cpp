@@ -349,7 +349,10 @@ TSynCustomHighlighter* TSynMultiSyn::schemeHighlighter(Integer Index) const {
     return scheme ? scheme->Highlighter_ : nullptr;
 }
 
+// Every change of the schemes or their highlighters keeps the current
+// scheme anew, so staying in the same one needs no look-up.
 void TSynMultiSyn::enterScheme(Integer Scheme) {
+    if (Scheme == CurrScheme) return;
     CurrScheme = Scheme;
     keepCurrentScheme();
 }
@@ -417,8 +420,8 @@ TMarker* TSynMultiSyn::GetMarkers(Integer Index) const {
 void TSynMultiSyn::SetLine(const AnsiString& NewValue, Integer LineNumber) {
     CurrMarker = nullptr;
     ClearMarkers();
-    findMarkers(NewValue, LineNumber);
     Line = NewValue;
+    findMarkers(Line, LineNumber);
     LineNumber_ = LineNumber;
     Run = 1;
     TokenPos = 0;
@@ -429,11 +432,11 @@ void TSynMultiSyn::SetLine(const AnsiString& NewValue, Integer LineNumber) {
 
 // Alternates between looking for the end of the region the scan is in and
 // for the start of a new one, each search on what the previous left over.
-// Alternates between looking for the end of the region the scan is in and
-// for the start of a new one, each search on what the previous left over.
 // A search never saw past a NUL, so the line is cut at its first one.
 void TSynMultiSyn::findMarkers(const AnsiString& Text, Integer LineNumber) {
-    const AnsiString text = Text.substr(0, Text.find('\0'));
+    if (const std::size_t nul = Text.find('\0'); nul != AnsiString::npos)
+        return findMarkers(Text.substr(0, nul), LineNumber);
+    const AnsiString& text = Text;
     TScheme* inside = CurrSchemeKept;
     Integer eaten = 0;
     while (eaten < static_cast<Integer>(text.size())) {
@@ -542,7 +545,12 @@ void TSynMultiSyn::leaveMarker() {
 void TSynMultiSyn::handOverSegment() {
     const Integer end =
         NextMarker < MarkerCount() ? GetMarkers(NextMarker)->StartPos : static_cast<Integer>(Line.size()) + 1;
-    currentHighlighter()->SetLine(copyOf(Line, Run, end - Run), LineNumber_);
+    if (Run == 1 && end > static_cast<Integer>(Line.size())) {
+        currentHighlighter()->SetLine(Line, LineNumber_);
+    } else {
+        Segment.assign(Line, static_cast<std::size_t>(Run - 1), static_cast<std::size_t>(std::max(end - Run, 0)));
+        currentHighlighter()->SetLine(Segment, LineNumber_);
+    }
     SegmentPending = false;
 }
 
@@ -550,13 +558,12 @@ void TSynMultiSyn::handOverSegment() {
 // where the last marker ends.
 void TSynMultiSyn::takeInnerToken() {
     const TSynCustomHighlighter* inner = currentHighlighter();
-    const AnsiString token = inner->GetToken();
     TokenPos = inner->GetTokenPos();
     if (NextMarker > 0) {
         const TMarker* last = GetMarkers(NextMarker - 1);
         TokenPos += last->StartPos + last->MarkerLen - 1;
     }
-    Run = TokenPos + static_cast<Integer>(token.size()) + 1;
+    Run = TokenPos + inner->GetTokenLen() + 1;
 }
 
 bool TSynMultiSyn::GetEol() const {
@@ -568,6 +575,13 @@ bool TSynMultiSyn::GetEol() const {
 AnsiString TSynMultiSyn::GetToken() const {
     if (!DefaultHighlighter_) return Line;
     return copyOf(Line, TokenPos + 1, Run - TokenPos - 1);
+}
+
+// The length of GetToken's stretch of the line.
+Integer TSynMultiSyn::GetTokenLen() const {
+    const Integer length = static_cast<Integer>(Line.size());
+    if (!DefaultHighlighter_) return length;
+    return std::max(std::min(Run - 1, length) - TokenPos, 0);
 }
 
 TSynHighlighterAttributes* TSynMultiSyn::GetTokenAttribute() const {
