@@ -552,17 +552,17 @@ void TSynMultiSyn::handOverSegment() {
         currentHighlighter()->SetLine(Segment, LineNumber_);
     }
     SegmentPending = false;
-}
-
-// The inner highlighter counts from the start of its segment, which begins
-// where the last marker ends.
-void TSynMultiSyn::takeInnerToken() {
-    const TSynCustomHighlighter* inner = currentHighlighter();
-    TokenPos = inner->GetTokenPos();
+    SegmentStart = 0;
     if (NextMarker > 0) {
         const TMarker* last = GetMarkers(NextMarker - 1);
-        TokenPos += last->StartPos + last->MarkerLen - 1;
+        SegmentStart = last->StartPos + last->MarkerLen - 1;
     }
+}
+
+// The inner highlighter counts from the start of its segment.
+void TSynMultiSyn::takeInnerToken() {
+    const TSynCustomHighlighter* inner = currentHighlighter();
+    TokenPos = SegmentStart + inner->GetTokenPos();
     Run = TokenPos + inner->GetTokenLen() + 1;
 }
 

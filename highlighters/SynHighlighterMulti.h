@@ -244,6 +244,9 @@ private:
     Integer Run = 1;
     // The line's first segment has not been given to its highlighter yet.
     bool SegmentPending = true;
+    // Where the segment in the inner highlighter begins in the line (0-based):
+    // where the last marker before it ends.
+    Integer SegmentStart = 0;
     AnsiString SampleSource_;
 };
 
