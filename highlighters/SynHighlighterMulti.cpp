@@ -548,7 +548,8 @@ void TSynMultiSyn::handOverSegment() {
     if (Run == 1 && end > static_cast<Integer>(Line.size())) {
         currentHighlighter()->SetLine(Line, LineNumber_);
     } else {
-        Segment.assign(Line, static_cast<std::size_t>(Run - 1), static_cast<std::size_t>(std::max(end - Run, 0)));
+        Segment.assign(Line, static_cast<std::size_t>(Run - 1),
+                       static_cast<std::size_t>(std::max(end - Run, 0)));
         currentHighlighter()->SetLine(Segment, LineNumber_);
     }
     SegmentPending = false;

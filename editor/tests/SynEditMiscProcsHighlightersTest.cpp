@@ -9,14 +9,15 @@
 
 namespace {
 
-const std::vector<std::string> HtmlAttributes = {"Comment", "Escape Ampersand", "Identifier",
-                                                 "Reserved Word", "Space", "Symbol",
-                                                 "Text", "Unknown Word", "Value"};
-const std::vector<std::string> ScriptAttributes = {"Comment", "Event", "Identifier",
-                                                   "Non-reserved Keyword", "Number", "Reserved Word",
-                                                   "Space", "String", "Symbol"};
+const std::vector<std::string> HtmlAttributes = {"Comment", "Escape Ampersand", "Identifier", "Reserved Word",
+                                                 "Space",   "Symbol",           "Text",       "Unknown Word",
+                                                 "Value"};
+const std::vector<std::string> ScriptAttributes = {
+    "Comment", "Event",  "Identifier", "Non-reserved Keyword", "Number", "Reserved Word",
+    "Space",   "String", "Symbol"};
 
-void append(std::vector<std::string>& names, const std::string& prefix, const std::vector<std::string>& attributes) {
+void append(std::vector<std::string>& names, const std::string& prefix,
+            const std::vector<std::string>& attributes) {
     for (const std::string& attribute : attributes)
         names.push_back(prefix + attribute);
 }

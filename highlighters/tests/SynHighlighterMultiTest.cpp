@@ -154,9 +154,16 @@ TEST(MultiHighlighter, EmptyInnerTokensArePassedOn) {
     const Case cases[] = {
         {"&lt;", {{"", text}, {"&lt;", entity}}},
         {"&amp; chips", {{"", text}, {"&amp;", entity}, {" chips", text}}},
-        {"<?a?>&amp; x", {{"<?", marker}, {"a", 1}, {"?>", marker}, {"", text}, {"&amp;", entity}, {" x", text}}},
+        {"<?a?>&amp; x",
+         {{"<?", marker}, {"a", 1}, {"?>", marker}, {"", text}, {"&amp;", entity}, {" x", text}}},
         {"<script>&lt;</script>&gt;",
-         {{"<script>", marker}, {"&", 7}, {"lt", 1}, {";", 7}, {"</script>", marker}, {"", text}, {"&gt;", entity}}},
+         {{"<script>", marker},
+          {"&", 7},
+          {"lt", 1},
+          {";", 7},
+          {"</script>", marker},
+          {"", text},
+          {"&gt;", entity}}},
     };
     for (const Case& c : cases) {
         Tags tags;
