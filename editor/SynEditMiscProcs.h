@@ -5,8 +5,10 @@
 
 #include "editor/SynEditTypes.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/System.h"
 #include "platform/win/WinTypes.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -78,3 +80,20 @@ void SynDrawGradient(TCanvas* ACanvas, TColor AStartColor, TColor AEndColor, Int
 // Make a text usable as one key name where slashes are not allowed, and back.
 AnsiString EncodeString(const AnsiString& S);
 AnsiString DecodeString(const AnsiString& S);
+
+class TSynCustomHighlighter;
+class TSynHighlighterAttributes;
+
+// Called for each attribute of a highlighter walk with a name unique among
+// the walked highlighters ("HTML1.Comment", "Multi1.Marker2"); Params are the
+// walk's own. Returning false ends the walk.
+using THighlighterAttriProc =
+    Closure<bool(TSynCustomHighlighter* Highlighter, TSynHighlighterAttributes* Attri,
+                 const AnsiString& UniqueAttriName, std::span<void* const> Params)>;
+// Walks every attribute of Highlighter and, for a multi-language highlighter,
+// of its default and scheme highlighters, with the schemes' marker
+// attributes. A highlighter met again is walked again unless SkipDuplicates.
+// False without a highlighter or a procedure, or when the procedure ended
+// the walk. Built with the editor control, as it needs the highlighters.
+bool EnumHighlighterAttris(TSynCustomHighlighter* Highlighter, bool SkipDuplicates,
+                           const THighlighterAttriProc& Proc, std::span<void* const> Params = {});

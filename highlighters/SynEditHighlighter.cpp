@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -72,13 +73,6 @@ const TClass describedHighlighter =
             .Default(true);
     });
 
-// What an import from the outside environment gives an attribute.
-struct ImportedSettings {
-    TColor Background = clNone;
-    TColor Foreground = clNone;
-    TFontStyles Style;
-};
-
 // An index outside the palette fails the import like any unreadable setting.
 TColor paletteColour(Integer Index) {
     return OutsidePalette.at(static_cast<std::size_t>(Index));
@@ -96,23 +90,26 @@ std::array<AnsiString, OldStyleFieldCount> splitAtCommas(const AnsiString& Text)
     return fields;
 }
 
-// One string value: style letters, default flags and palette indexes.
-std::optional<ImportedSettings> readOldStyleSettings(TRegistry& Reg, const AnsiString& AttrKey,
-                                                     const AnsiString& AttrName) {
-    if (!Reg.OpenKeyReadOnly(AttrKey) || !Reg.ValueExists(AttrName)) return std::nullopt;
+// One string value: style letters, default flags and palette indexes. Each
+// setting is taken as soon as it is read, so an unreadable later field keeps
+// the earlier ones.
+bool importOldStyleSettings(TSynHighlighterAttributes& Attri, TRegistry& Reg, const AnsiString& AttrKey,
+                            const AnsiString& AttrName) {
+    if (!Reg.OpenKeyReadOnly(AttrKey) || !Reg.ValueExists(AttrName)) return false;
     const auto fields = splitAtCommas(Reg.ReadString(AttrName));
-    ImportedSettings settings;
-    settings.Background = fields[OldStyleDefaultBackgroundField] == "1"
-                              ? clWindow
-                              : paletteColour(StrToInt(fields[OldStyleBackgroundField]));
-    settings.Foreground = fields[OldStyleDefaultForegroundField] == "1"
-                              ? clWindowText
-                              : paletteColour(StrToInt(fields[OldStyleForegroundField]));
+    Attri.SetBackground(fields[OldStyleDefaultBackgroundField] == "1"
+                            ? clWindow
+                            : paletteColour(StrToInt(fields[OldStyleBackgroundField])));
+    Attri.SetForeground(fields[OldStyleDefaultForegroundField] == "1"
+                            ? clWindowText
+                            : paletteColour(StrToInt(fields[OldStyleForegroundField])));
     const AnsiString& letters = fields[OldStyleStyleField];
-    if (letters.find('B') != AnsiString::npos) settings.Style.Include(fsBold);
-    if (letters.find('I') != AnsiString::npos) settings.Style.Include(fsItalic);
-    if (letters.find('U') != AnsiString::npos) settings.Style.Include(fsUnderline);
-    return settings;
+    TFontStyles style;
+    if (letters.find('B') != AnsiString::npos) style.Include(fsBold);
+    if (letters.find('I') != AnsiString::npos) style.Include(fsItalic);
+    if (letters.find('U') != AnsiString::npos) style.Include(fsUnderline);
+    Attri.SetStyle(style);
+    return true;
 }
 
 // A palette index, or else the colour as text (a colour name or a number).
@@ -127,25 +124,26 @@ bool isOutsideTrue(const AnsiString& Text) {
     return UpperCase(Text) != "FALSE" && Text != "0";
 }
 
-// A key per attribute with a value per setting, every one of them required.
-std::optional<ImportedSettings> readNewStyleSettings(TRegistry& Reg, const AnsiString& AttrKey,
-                                                     const AnsiString& AttrName) {
-    if (!Reg.OpenKeyReadOnly(AttrKey + "\\" + AttrName)) return std::nullopt;
+// A key per attribute with a value per setting, every one of them required;
+// as above, each setting is taken as soon as it is read.
+bool importNewStyleSettings(TSynHighlighterAttributes& Attri, TRegistry& Reg, const AnsiString& AttrKey,
+                            const AnsiString& AttrName) {
+    if (!Reg.OpenKeyReadOnly(AttrKey + "\\" + AttrName)) return false;
     const std::optional<TColor> foreground = readOutsideColour(Reg, OutsideForeground);
-    if (!foreground) return std::nullopt;
+    if (!foreground) return false;
     const std::optional<TColor> background = readOutsideColour(Reg, OutsideBackground);
-    if (!background) return std::nullopt;
+    if (!background) return false;
     for (const char* flag :
          {OutsideBold, OutsideItalic, OutsideUnderline, OutsideDefaultForeground, OutsideDefaultBackground})
-        if (!Reg.ValueExists(flag)) return std::nullopt;
-    ImportedSettings settings;
-    settings.Background = isOutsideTrue(Reg.ReadString(OutsideDefaultBackground)) ? clWindow : *background;
-    settings.Foreground =
-        isOutsideTrue(Reg.ReadString(OutsideDefaultForeground)) ? clWindowText : *foreground;
-    if (isOutsideTrue(Reg.ReadString(OutsideBold))) settings.Style.Include(fsBold);
-    if (isOutsideTrue(Reg.ReadString(OutsideItalic))) settings.Style.Include(fsItalic);
-    if (isOutsideTrue(Reg.ReadString(OutsideUnderline))) settings.Style.Include(fsUnderline);
-    return settings;
+        if (!Reg.ValueExists(flag)) return false;
+    Attri.SetBackground(isOutsideTrue(Reg.ReadString(OutsideDefaultBackground)) ? clWindow : *background);
+    Attri.SetForeground(isOutsideTrue(Reg.ReadString(OutsideDefaultForeground)) ? clWindowText : *foreground);
+    TFontStyles style;
+    for (const auto& [flag, member] : {std::pair{OutsideBold, fsBold}, std::pair{OutsideItalic, fsItalic},
+                                       std::pair{OutsideUnderline, fsUnderline}})
+        if (isOutsideTrue(Reg.ReadString(flag))) style.Include(member);
+    Attri.SetStyle(style);
+    return true;
 }
 
 } // namespace
@@ -267,21 +265,16 @@ bool TSynHighlighterAttributes::SaveToRegistry(TRegistry* Reg) {
 
 bool TSynHighlighterAttributes::LoadFromBorlandRegistry(HKEY RootKey, const AnsiString& AttrKey,
                                                         const AnsiString& AttrName, bool OldStyle) {
-    std::optional<ImportedSettings> settings;
     try {
         TRegistry reg;
         reg.SetRootKey(RootKey);
-        settings = OldStyle ? readOldStyleSettings(reg, AttrKey, AttrName)
-                            : readNewStyleSettings(reg, AttrKey, AttrName);
+        return OldStyle ? importOldStyleSettings(*this, reg, AttrKey, AttrName)
+                        : importNewStyleSettings(*this, reg, AttrKey, AttrName);
     } catch (...) {
-        // Settings of the wrong type or form are an import that did not work out.
+        // Settings of the wrong type or form end the import; what was read
+        // before them stays.
         return false;
     }
-    if (!settings) return false;
-    SetBackground(settings->Background);
-    SetForeground(settings->Foreground);
-    SetStyle(settings->Style);
-    return true;
 }
 
 // ---- TSynCustomHighlighter ---------------------------------------------------
@@ -401,6 +394,10 @@ Integer TSynCustomHighlighter::GetTokenKind() const {
 
 Integer TSynCustomHighlighter::GetTokenPos() const {
     abstractError();
+}
+
+Integer TSynCustomHighlighter::GetTokenLen() const {
+    return static_cast<Integer>(GetToken().size());
 }
 
 bool TSynCustomHighlighter::IsKeyword(const AnsiString&) const {

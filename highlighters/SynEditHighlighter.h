@@ -36,8 +36,9 @@ public:
     virtual void Changed();
     // Takes colours and style from an outside development environment's
     // settings below AttrKey: with OldStyle one comma-separated string value
-    // AttrName, otherwise a key AttrName with a value per setting. False, with
-    // nothing changed, when a setting is missing or cannot be read.
+    // AttrName, otherwise a key AttrName with a value per setting. False when
+    // a setting is missing or cannot be read; the settings (background,
+    // foreground, style, in that order) taken before it stay.
     virtual bool LoadFromBorlandRegistry(HKEY RootKey, const AnsiString& AttrKey, const AnsiString& AttrName,
                                          bool OldStyle);
     // Copies colours and style, announcing one change when anything differs.
@@ -123,6 +124,8 @@ public:
     virtual Integer GetTokenKind() const;
     // 0-based index of the token's first character in the line.
     virtual Integer GetTokenPos() const;
+    // The length of GetToken, without making the text: the base makes it.
+    virtual Integer GetTokenLen() const;
     virtual bool IsKeyword(const AnsiString& AKeyword) const;
     virtual void Next();
     // Starts scanning a line (the highlighter keeps its own copy of the text,

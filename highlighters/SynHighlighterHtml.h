@@ -48,6 +48,7 @@ public:
     bool GetEol() const override;
     AnsiString GetToken() const override;
     Integer GetTokenPos() const override;
+    Integer GetTokenLen() const override { return ScanPos - TokenPos; }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;
     TSynHighlighterAttributes* GetTokenAttribute() const override;

@@ -290,9 +290,8 @@ Integer TSynJScriptSyn::KeyHash(const char* Start) {
     return hash;
 }
 
-bool TSynJScriptSyn::KeyComp(const char* Key) const {
-    const std::string_view key(Key);
-    return static_cast<Integer>(key.size()) == IdentLen && key == std::string_view(IdentStart, IdentLen);
+bool TSynJScriptSyn::KeyComp(std::string_view Key) const {
+    return static_cast<Integer>(Key.size()) == IdentLen && Key == std::string_view(IdentStart, IdentLen);
 }
 
 TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start) {
@@ -300,7 +299,7 @@ TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start) {
     const Integer hash = KeyHash(Start);
     if (hash >= IdentFuncTableSize) return tkIdentifier;
     for (const TKeyword& keyword : keywordTable()[hash])
-        if (KeyComp(keyword.Word.data())) return keyword.Kind;
+        if (KeyComp(keyword.Word)) return keyword.Kind;
     return tkIdentifier;
 }
 

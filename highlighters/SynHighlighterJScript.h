@@ -39,6 +39,7 @@ public:
     bool GetEol() const override;
     AnsiString GetToken() const override;
     Integer GetTokenPos() const override;
+    Integer GetTokenLen() const override { return ScanPos - TokenPos; }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;
     TSynHighlighterAttributes* GetTokenAttribute() const override;
@@ -63,7 +64,7 @@ private:
     void MakeMethodTables();
     TtkTokenKind IdentKind(const char* Start);
     Integer KeyHash(const char* Start);
-    bool KeyComp(const char* Key) const;
+    bool KeyComp(std::string_view Key) const;
 
     char charAt(Integer Position) const { return LinePtr[Position]; }
     char current() const { return LinePtr[ScanPos]; }

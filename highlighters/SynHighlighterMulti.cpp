@@ -349,7 +349,10 @@ TSynCustomHighlighter* TSynMultiSyn::schemeHighlighter(Integer Index) const {
     return scheme ? scheme->Highlighter_ : nullptr;
 }
 
+// Every change of the schemes or their highlighters keeps the current
+// scheme anew, so staying in the same one needs no look-up.
 void TSynMultiSyn::enterScheme(Integer Scheme) {
+    if (Scheme == CurrScheme) return;
     CurrScheme = Scheme;
     keepCurrentScheme();
 }
@@ -417,8 +420,8 @@ TMarker* TSynMultiSyn::GetMarkers(Integer Index) const {
 void TSynMultiSyn::SetLine(const AnsiString& NewValue, Integer LineNumber) {
     CurrMarker = nullptr;
     ClearMarkers();
-    findMarkers(NewValue, LineNumber);
     Line = NewValue;
+    findMarkers(Line, LineNumber);
     LineNumber_ = LineNumber;
     Run = 1;
     TokenPos = 0;
@@ -429,11 +432,11 @@ void TSynMultiSyn::SetLine(const AnsiString& NewValue, Integer LineNumber) {
 
 // Alternates between looking for the end of the region the scan is in and
 // for the start of a new one, each search on what the previous left over.
-// Alternates between looking for the end of the region the scan is in and
-// for the start of a new one, each search on what the previous left over.
 // A search never saw past a NUL, so the line is cut at its first one.
 void TSynMultiSyn::findMarkers(const AnsiString& Text, Integer LineNumber) {
-    const AnsiString text = Text.substr(0, Text.find('\0'));
+    if (const std::size_t nul = Text.find('\0'); nul != AnsiString::npos)
+        return findMarkers(Text.substr(0, nul), LineNumber);
+    const AnsiString& text = Text;
     TScheme* inside = CurrSchemeKept;
     Integer eaten = 0;
     while (eaten < static_cast<Integer>(text.size())) {
@@ -483,8 +486,9 @@ void TSynMultiSyn::DoCheckMarker(TScheme* Scheme, Integer StartPos, Integer Mark
 void TSynMultiSyn::Next() {
     [[maybe_unused]] const Integer before = Run;
     nextToken();
-    // A token that neither advances nor ends the line would make a scan loop for ever.
-    assert(Run > before || GetEol());
+    // An inner highlighter's empty token stays where it is; its own scan has
+    // moved on, so the line still ends. No token goes back.
+    assert(Run >= before || GetEol());
 }
 
 void TSynMultiSyn::nextToken() {
@@ -541,27 +545,26 @@ void TSynMultiSyn::leaveMarker() {
 void TSynMultiSyn::handOverSegment() {
     const Integer end =
         NextMarker < MarkerCount() ? GetMarkers(NextMarker)->StartPos : static_cast<Integer>(Line.size()) + 1;
-    currentHighlighter()->SetLine(copyOf(Line, Run, end - Run), LineNumber_);
-    SegmentPending = false;
-}
-
-// The inner highlighter counts from the start of its segment, which begins
-// where the last marker ends.
-void TSynMultiSyn::takeInnerToken() {
-    TSynCustomHighlighter* inner = currentHighlighter();
-    // The page scanner hands out an empty text token before an entity;
-    // passing it on would give the editor a token that does not advance.
-    AnsiString token = inner->GetToken();
-    while (!inner->GetEol() && token.empty()) {
-        inner->Next();
-        token = inner->GetToken();
+    if (Run == 1 && end > static_cast<Integer>(Line.size())) {
+        currentHighlighter()->SetLine(Line, LineNumber_);
+    } else {
+        Segment.assign(Line, static_cast<std::size_t>(Run - 1),
+                       static_cast<std::size_t>(std::max(end - Run, 0)));
+        currentHighlighter()->SetLine(Segment, LineNumber_);
     }
-    TokenPos = inner->GetTokenPos();
+    SegmentPending = false;
+    SegmentStart = 0;
     if (NextMarker > 0) {
         const TMarker* last = GetMarkers(NextMarker - 1);
-        TokenPos += last->StartPos + last->MarkerLen - 1;
+        SegmentStart = last->StartPos + last->MarkerLen - 1;
     }
-    Run = TokenPos + static_cast<Integer>(token.size()) + 1;
+}
+
+// The inner highlighter counts from the start of its segment.
+void TSynMultiSyn::takeInnerToken() {
+    const TSynCustomHighlighter* inner = currentHighlighter();
+    TokenPos = SegmentStart + inner->GetTokenPos();
+    Run = TokenPos + inner->GetTokenLen() + 1;
 }
 
 bool TSynMultiSyn::GetEol() const {
@@ -573,6 +576,13 @@ bool TSynMultiSyn::GetEol() const {
 AnsiString TSynMultiSyn::GetToken() const {
     if (!DefaultHighlighter_) return Line;
     return copyOf(Line, TokenPos + 1, Run - TokenPos - 1);
+}
+
+// The length of GetToken's stretch of the line.
+Integer TSynMultiSyn::GetTokenLen() const {
+    const Integer length = static_cast<Integer>(Line.size());
+    if (!DefaultHighlighter_) return length;
+    return std::max(std::min(Run - 1, length) - TokenPos, 0);
 }
 
 TSynHighlighterAttributes* TSynMultiSyn::GetTokenAttribute() const {

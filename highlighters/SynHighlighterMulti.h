@@ -135,6 +135,7 @@ public:
     // 0 for a marker.
     Integer GetTokenKind() const override;
     Integer GetTokenPos() const override { return TokenPos; }
+    Integer GetTokenLen() const override;
     void Next() override;
     void SetLine(const AnsiString& NewValue, Integer LineNumber) override;
     void SetRange(TSynRangeValue Value) override;
@@ -234,12 +235,18 @@ private:
     std::unique_ptr<TSchemes> Schemes_;
     TSynCustomHighlighter* DefaultHighlighter_ = nullptr;
     AnsiString Line;
+    // The stretch of the line last handed to an inner highlighter; kept to
+    // reuse its storage from one stretch to the next.
+    AnsiString Segment;
     Integer LineNumber_ = 0;
     Integer TokenPos = 0;
     // 1-based position just after the current token.
     Integer Run = 1;
     // The line's first segment has not been given to its highlighter yet.
     bool SegmentPending = true;
+    // Where the segment in the inner highlighter begins in the line (0-based):
+    // where the last marker before it ends.
+    Integer SegmentStart = 0;
     AnsiString SampleSource_;
 };
 

@@ -1594,6 +1594,10 @@ bool TRegExpr::CompileRegExpr(const AnsiString& Expression) {
 
 void TRegExpr::computeStartupData(Integer topLevelFlags) {
     fillFirstCharSet();
+    onlyFirstChar_ = -1;
+    if (firstCharSet_.count() == 1 && !firstCharSet_.test(0))
+        for (Integer ch = 1; ch < 256 && onlyFirstChar_ < 0; ++ch)
+            if (firstCharSet_.test(static_cast<size_t>(ch))) onlyFirstChar_ = ch;
     startChar_ = 0;
     anchored_ = false;
     mustHaveOffset_ = -1;
@@ -2481,7 +2485,12 @@ bool TRegExpr::ExecPrim(Integer Offset) {
     }
     const unsigned char* text = reinterpret_cast<const unsigned char*>(subject_.data());
     for (Integer at = start; at <= length;) {
-        if (!firstCharSet_.test(text[at])) {
+        if (onlyFirstChar_ >= 0) {
+            // The text's end (a NUL) cannot begin a match either.
+            const void* found = std::memchr(text + at, onlyFirstChar_, static_cast<size_t>(length - at));
+            if (!found) return false;
+            at = static_cast<Integer>(static_cast<const unsigned char*>(found) - text);
+        } else if (!firstCharSet_[text[at]]) {
             ++at;
             continue;
         }

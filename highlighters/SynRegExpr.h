@@ -188,6 +188,9 @@ private:
     Integer mustHaveOffset_ = -1;
     Integer mustHaveLength_ = 0;
     std::bitset<256> firstCharSet_;
+    // The one character of firstCharSet_ when it holds one other than NUL,
+    // else -1: the search then jumps from one of them to the next.
+    Integer onlyFirstChar_ = -1;
 
     Integer parsePosition_ = 0;
     bool compiling_ = false;

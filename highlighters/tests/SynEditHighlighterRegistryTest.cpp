@@ -278,6 +278,14 @@ constexpr const char* OutsideSettings = R"([Software\Studio\Highlight]
 "Underline" = sz:"0"
 "Default Foreground" = sz:"0"
 "Default Background" = sz:"0"
+[Software\Studio\Editor\Highlight\Numeric Bold]
+"Foreground Color" = dword:1
+"Background Color" = dword:2
+"Bold" = dword:1
+"Italic" = sz:"0"
+"Underline" = sz:"0"
+"Default Foreground" = sz:"0"
+"Default Background" = sz:"0"
 [Software\Studio\Editor\Highlight\Outside]
 "Foreground Color" = dword:16
 "Background Color" = dword:0
@@ -301,7 +309,8 @@ TEST_F(HighlighterRegistry, ImportsAnOutsideEnvironmentsColours) {
         TColor background;
         TFontStyles style;
     };
-    // What the attribute holds before an import; a failed one keeps it.
+    // What the attribute holds before an import; a failed one keeps it,
+    // except for the settings it took before the one it could not read.
     const TColor foreground = clLime;
     const TColor background = clNavy;
     const TFontStyles style{fsStrikeOut};
@@ -309,9 +318,10 @@ TEST_F(HighlighterRegistry, ImportsAnOutsideEnvironmentsColours) {
         {oldKey, "Comment", true, true, 0x0000FF, 0xFFFFFF, {fsBold, fsItalic, fsUnderline}},
         // Default colours need no palette index; the letters count in upper case only.
         {oldKey, "Defaults", true, true, clWindowText, clWindow, {}},
-        {oldKey, "Garbled", true, false, foreground, background, style},
+        // The background comes first, then the foreground, then the style.
+        {oldKey, "Garbled", true, false, foreground, 0x000000, style},
         {oldKey, "Short", true, false, foreground, background, style},
-        {oldKey, "Outside", true, false, foreground, background, style},
+        {oldKey, "Outside", true, false, foreground, 0x000000, style},
         {oldKey, "Number", true, false, foreground, background, style},
         {oldKey, "Missing", true, false, foreground, background, style},
         {"Software\\Nowhere", "Comment", true, false, foreground, background, style},
@@ -323,6 +333,7 @@ TEST_F(HighlighterRegistry, ImportsAnOutsideEnvironmentsColours) {
         {newKey, "No Foreground", false, false, foreground, background, style},
         {newKey, "Text Index", false, false, foreground, background, style},
         {newKey, "Outside", false, false, foreground, background, style},
+        {newKey, "Numeric Bold", false, false, 0x000080, 0x008000, style},
         {newKey, "Missing", false, false, foreground, background, style},
     };
     for (const Case& c : cases) {

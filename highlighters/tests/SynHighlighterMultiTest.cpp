@@ -140,23 +140,46 @@ TEST(MultiHighlighter, HtmlPageSwitchesToJavaScriptBetweenScriptMarkers) {
     EXPECT_EQ(page.runs(lines), expected);
 }
 
-// The page scanner's first token of such a line is empty; each step must
-// still move on, so the line ends after at most one token per character.
-TEST(MultiHighlighter, ALineStartingWithAnEntityEnds) {
-    for (const std::string line : {"&lt;", "&amp; chips", "<script>&lt;</script>&gt;"}) {
-        Page page;
-        page.multi.ResetRange();
-        page.multi.SetLine(line, 0);
+// The page scanner hands out an empty text token before an entity, at the
+// start of a line and after a marker alike; it is passed on where it stands,
+// and the line still ends.
+TEST(MultiHighlighter, EmptyInnerTokensArePassedOn) {
+    struct Case {
+        std::string line;
+        std::vector<Token> tokens;
+    };
+    constexpr int marker = 0;
+    constexpr int entity = TSynHTMLSyn::tkAmpersand;
+    constexpr int text = TSynHTMLSyn::tkText;
+    const Case cases[] = {
+        {"&lt;", {{"", text}, {"&lt;", entity}}},
+        {"&amp; chips", {{"", text}, {"&amp;", entity}, {" chips", text}}},
+        {"<?a?>&amp; x",
+         {{"<?", marker}, {"a", 1}, {"?>", marker}, {"", text}, {"&amp;", entity}, {" x", text}}},
+        {"<script>&lt;</script>&gt;",
+         {{"<script>", marker},
+          {"&", 7},
+          {"lt", 1},
+          {";", 7},
+          {"</script>", marker},
+          {"", text},
+          {"&gt;", entity}}},
+    };
+    for (const Case& c : cases) {
+        Tags tags;
+        addScheme(tags.multi, "<script>", "</script>", &tags.js);
+        tags.multi.ResetRange();
+        tags.multi.SetLine(c.line, 0);
+        std::vector<Token> tokens;
         std::string joined;
-        Integer steps = 0;
-        for (; !page.multi.GetEol() && steps <= static_cast<Integer>(line.size()); ++steps) {
-            EXPECT_EQ(page.multi.GetTokenPos(), static_cast<Integer>(joined.size())) << line;
-            EXPECT_FALSE(page.multi.GetToken().empty()) << line;
-            joined += page.multi.GetToken();
-            page.multi.Next();
+        for (std::size_t steps = 0; !tags.multi.GetEol() && steps <= 2 * c.line.size(); ++steps) {
+            EXPECT_EQ(tags.multi.GetTokenPos(), static_cast<Integer>(joined.size())) << c.line;
+            tokens.push_back({tags.multi.GetToken(), tags.multi.GetTokenKind()});
+            joined += tags.multi.GetToken();
+            tags.multi.Next();
         }
-        EXPECT_TRUE(page.multi.GetEol()) << line;
-        EXPECT_EQ(joined, line);
+        EXPECT_TRUE(tags.multi.GetEol()) << c.line;
+        EXPECT_EQ(tokens, c.tokens) << c.line;
     }
 }
 
@@ -187,14 +210,7 @@ TEST(MultiHighlighter, WithoutSchemesEveryTokenIsTheDefaultHighlightersOwn) {
     TSynHTMLSyn alone(nullptr);
     const std::vector<std::string> lines = {"<p title='a", "b'>&amp; x", "<!-- c", "-->"};
     std::vector<TSynRangeValue> ranges;
-    // The page scanner's empty token before an entity is not passed on: a
-    // token that does not advance would stall the editor's scan.
-    auto withoutEmptyTokens = [](std::vector<std::vector<Token>> lines) {
-        for (auto& tokens : lines)
-            std::erase_if(tokens, [](const Token& token) { return token.Text.empty(); });
-        return lines;
-    };
-    EXPECT_EQ(scanLines(multi, lines, ranges), withoutEmptyTokens(scanLines(alone, lines, ranges)));
+    EXPECT_EQ(scanLines(multi, lines, ranges), scanLines(alone, lines, ranges));
     multi.ResetRange();
     multi.SetLine("<b>", 0);
     alone.ResetRange();
