@@ -140,7 +140,8 @@ void openAndSelectAll(benchmark::State& state, const std::string& path) {
     BesideBaseline beside(state);
     for (auto _ : state) {
         bool read = false;
-        beside.iteration([&] { read = readWholeTable(path, rows); }, [&] { read = readPageByPage(path) && read; });
+        beside.iteration([&] { read = readWholeTable(path, rows); },
+                         [&] { read = readPageByPage(path) && read; });
         if (!read) {
             state.SkipWithError("the database could not be read");
             return;
@@ -223,7 +224,8 @@ void BM_RepeatedSelectAll(benchmark::State& state, FileOfBenchmark file) {
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["rows"] = rows;
     state.counters["minor_faults_per_call"] =
-        static_cast<double>(faults) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(faults) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // The reference on a row of its own.

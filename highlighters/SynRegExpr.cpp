@@ -445,7 +445,8 @@ bool bodyChoosesNothing(const Byte* program, Integer bodyStart, Integer bodyEnd,
     first.reset();
     for (Integer branch = list;; branch = nextNodeOf(program, branch)) {
         std::bitset<256> alternative;
-        if (!fixedRun(program, operandOf(branch), join, alternative) || (alternative & first).any()) return false;
+        if (!fixedRun(program, operandOf(branch), join, alternative) || (alternative & first).any())
+            return false;
         first |= alternative;
         if (branch == last) return true;
     }
@@ -766,7 +767,7 @@ struct TRegExpr::MatcherStacks {
                 if (!plusForm) loopGuards[firstBranch].slot = slot;
                 const Integer bodyStart = plusForm ? nextNodeOf(code, node) : operandOf(firstBranch);
                 const Integer bodyEnd = plusForm ? firstBranch : node;
-                loopShortcuts.push_back({firstBranch, bodyStart, bodyEnd});
+                loopShortcuts.push_back({firstBranch, bodyStart, bodyEnd, plusForm});
             }
             if (op == opLoopEntry) openLoops.push_back(nextNodeOf(code, node));
             const Integer following = nextNodeOf(code, node);
@@ -824,15 +825,64 @@ struct TRegExpr::MatcherStacks {
         Integer branch;
         Integer bodyStart;
         Integer bodyEnd;
+        bool plusForm;
     };
+
+    // An x* loop that gives nothing back, run in one step while no failure
+    // is being remembered: the alternative each character begins, and the
+    // nodes of each alternative.
+    struct RunOfLoop {
+        Integer group;
+        Integer exit;
+        std::array<std::int8_t, 256> alternativeOf;
+        std::vector<std::vector<Integer>> alternatives;
+    };
+    static constexpr size_t MaxAlternativesRunAtOnce = 127;
 
     void findLoopShortcuts(const Byte* code, const std::vector<LoopShape>& loops) {
         loopGivesNothingBack.assign(leadKnown.size(), false);
         iterationCharacters.assign(leadKnown.size(), {});
-        for (const LoopShape& loop : loops)
-            loopGivesNothingBack[loop.branch] = ::loopGivesNothingBack(code, loop.branch, loop.bodyStart,
-                                                                       loop.bodyEnd, iterationCharacters[loop.branch]);
+        runOfLoopAt.assign(leadKnown.size(), -1);
+        runsOfLoops.clear();
+        for (const LoopShape& loop : loops) {
+            loopGivesNothingBack[loop.branch] = ::loopGivesNothingBack(
+                code, loop.branch, loop.bodyStart, loop.bodyEnd, iterationCharacters[loop.branch]);
+            if (loopGivesNothingBack[loop.branch] && !loop.plusForm) addRunOfLoop(code, loop);
+        }
     }
+
+    void addRunOfLoop(const Byte* code, const LoopShape& loop) {
+        RunOfLoop run{code[loop.bodyStart] - opOpen, operandOf(nextNodeOf(code, loop.branch)), {}, {}};
+        run.alternativeOf.fill(-1);
+        const Integer join = nextNodeOf(code, loop.bodyEnd) == loop.branch ? closeOfBody(code, loop) : -1;
+        Integer branch = nextNodeOf(code, loop.bodyStart);
+        for (; branch >= 0 && code[branch] == opBranch && run.alternatives.size() < MaxAlternativesRunAtOnce;
+             branch = nextNodeOf(code, branch)) {
+            std::vector<Integer>& nodes = run.alternatives.emplace_back();
+            for (Integer node = operandOf(branch); node != join; node = nextNodeOf(code, node))
+                nodes.push_back(node);
+            std::bitset<256> first;
+            leadingCharacters(code, nodes.front(), first);
+            for (Integer ch = 0; ch < 256; ++ch)
+                if (first.test(static_cast<size_t>(ch)))
+                    run.alternativeOf[static_cast<size_t>(ch)] =
+                        static_cast<std::int8_t>(run.alternatives.size() - 1);
+        }
+        if (branch < 0 || code[branch] == opBranch) return;
+        runOfLoopAt[loop.branch] = static_cast<Integer>(runsOfLoops.size());
+        runsOfLoops.push_back(std::move(run));
+    }
+
+    // The group's closing node, which every alternative of an x* body ends at.
+    static Integer closeOfBody(const Byte* code, const LoopShape& loop) {
+        Integer node = loop.bodyStart;
+        while (nextNodeOf(code, node) != loop.bodyEnd)
+            node = nextNodeOf(code, node);
+        return node;
+    }
+
+    std::vector<Integer> runOfLoopAt;
+    std::vector<RunOfLoop> runsOfLoops;
 
     void findLeadingRun(const std::vector<Byte>& program, bool readsGroups) {
         const Byte* code = program.data();
@@ -1976,7 +2026,8 @@ struct TRegExpr::Matcher {
     bool run(Integer start) {
         stacks.resumptions = 0;
         stacks.attemptMark = ++stacks.lastMark;
-        const Int64 budget = Stacks::StepBudgetPerAttempt + Stacks::StepBudgetPerCharacter * (length - start + 1);
+        const Int64 budget =
+            Stacks::StepBudgetPerAttempt + Stacks::StepBudgetPerCharacter * (length - start + 1);
         stacks.stepsLeft = budget;
         node = stacks.entryNode;
         position = start;
@@ -2087,12 +2138,56 @@ struct TRegExpr::Matcher {
         const Stacks::LoopGuard& guard = stacks.loopGuards[node];
         if (guard.slot >= 0) setSlot(guard.slot, position); // the head of x*: an iteration begins
         if (stacks.loopGivesNothingBack[node]) {
+            if (!stacks.memoActive && stacks.runOfLoopAt[node] >= 0)
+                return runLoopAtOnce(stacks.runsOfLoops[static_cast<size_t>(stacks.runOfLoopAt[node])],
+                                     guard.slot);
             const bool iterationCanBegin =
                 position < length && stacks.iterationCharacters[node].test(input[position]);
             node = operandOf(iterationCanBegin ? node : nextNodeOf(program, node));
             return Step::Next;
         }
         return enterAlternative(node) ? Step::Next : Step::Fail;
+    }
+
+    // All iterations of an x* loop that gives nothing back, leaving the state
+    // its last iteration and its head would leave. Each iteration counts as a
+    // step of the attempt.
+    Step runLoopAtOnce(const Stacks::RunOfLoop& run, Integer guardSlot) {
+        Integer at = position;
+        Integer lastStart = -1;
+        while (at < length) {
+            const std::int8_t alternative = run.alternativeOf[input[at]];
+            if (alternative < 0) break;
+            const Integer end = endOfFixedRun(run.alternatives[static_cast<size_t>(alternative)], at);
+            if (end < 0) return Step::Fail;
+            lastStart = at;
+            at = end;
+            --stacks.stepsLeft;
+        }
+        if (lastStart >= 0) {
+            setSlot(Stacks::GroupOpenSlot + run.group, lastStart);
+            setSlot(Stacks::GroupStartSlot + run.group, lastStart);
+            setSlot(Stacks::GroupEndSlot + run.group, at);
+            setSlot(guardSlot, at);
+        }
+        position = at;
+        node = run.exit;
+        return Step::Next;
+    }
+
+    // Where a run of single characters and literals matched from `at` ends; -1
+    // when it does not match there.
+    Integer endOfFixedRun(const std::vector<Integer>& nodes, Integer at) const {
+        for (Integer runNode : nodes) {
+            if (program[runNode] == opExactly) {
+                for (const Byte* literal = program + operandOf(runNode); *literal != 0; ++literal, ++at)
+                    if (at >= length || input[at] != *literal) return -1;
+            } else {
+                if (at >= length || !matchesCharacter(runNode, input[at])) return -1;
+                ++at;
+            }
+        }
+        return at;
     }
 
     // Takes up the newest choice point; false when it has no try left.
@@ -2323,7 +2418,8 @@ struct TRegExpr::Matcher {
 
     Integer viableAlternative(Integer branch) const {
         for (; branch >= 0 && program[branch] == opBranch; branch = nextNodeOf(program, branch)) {
-            if (!stacks.leadKnown[branch] || (position < length && stacks.leadCharacters[branch].test(input[position])))
+            if (!stacks.leadKnown[branch] ||
+                (position < length && stacks.leadCharacters[branch].test(input[position])))
                 return branch;
         }
         return -1;

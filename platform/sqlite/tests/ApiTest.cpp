@@ -47,7 +47,8 @@ std::string imageOfBodies(int rowCount, std::size_t bodySize) {
     for (std::int32_t id = 1; id <= rowCount; ++id)
         rows.push_back({id, {std::nullopt, std::string(bodySize, static_cast<char>('a' + id % 26))}});
     DatabaseWriter writer;
-    writer.addTable("MarrowindScript", "CREATE TABLE MarrowindScript(Id INTEGER PRIMARY KEY, Body TEXT)", rows);
+    writer.addTable("MarrowindScript", "CREATE TABLE MarrowindScript(Id INTEGER PRIMARY KEY, Body TEXT)",
+                    rows);
     return writer.image();
 }
 
