@@ -974,8 +974,6 @@ struct TRegExpr::MatcherStacks {
         // Every attempt that ends normally undoes its changes; one that
         // ended with an error may have left some.
         if (!trail.empty()) slots = initialSlots;
-        slotStamps.assign(slots.size(), 0);
-        lastMark = 0;
         choices.clear();
         trail.clear();
         if (choices.capacity() > KeptCapacity) choices.shrink_to_fit();
