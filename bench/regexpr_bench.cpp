@@ -1,5 +1,6 @@
 // Search speed of the regular-expression engine against PCRE2 over 10 MB of
-// JavaScript-like text, finding every match of four typical patterns, plus
+// JavaScript-like text, finding every match of five typical patterns (the
+// string literal with escapes also over a text made mostly of strings), plus
 // two pathological patterns that must end. After the usual table it prints
 // each pattern's time with this engine divided by PCRE2's (below 1: faster).
 #include "highlighters/SynRegExpr.h"
@@ -53,11 +54,35 @@ const std::string& javaScriptText() {
     return text;
 }
 
+// Lines of string literals with escaped quotes and backslashes, as a table
+// of messages or a script that builds HTML is written.
+const std::string& stringRichText() {
+    static const std::string text = [] {
+        static const char* const pieces[] = {"\"<a href=\\\"page.html\\\">next</a>\"",
+                                             "\"C:\\\\scripts\\\\clock.js\"", "\"\"",
+                                             "\"Hello, world! The time is now \"", "\"\\t\\n\""};
+        std::string result;
+        std::uint32_t seed = 54321;
+        for (int line = 0; result.size() < TextSize; ++line) {
+            result += "    html += ";
+            for (int piece = 0; piece < 4; ++piece) {
+                seed = seed * 1103515245u + 12345u;
+                result += std::string(piece ? " + " : "") + pieces[(seed >> 16) % std::size(pieces)];
+            }
+            result += ";\n";
+        }
+        result.resize(TextSize);
+        return result;
+    }();
+    return text;
+}
+
 // Group 1 holds the expression in both engines' syntax.
 const char* const LiteralWord = "getElementById";
 const char* const IdentifierCall = "[A-Za-z_][A-Za-z0-9_]*\\(";
 const char* const KeywordAlternation = "\\b(function|return|var|if|else|for|while)\\b";
 const char* const QuotedString = "\"[^\"]*\"";
+const char* const StringLiteral = "\"([^\"\\\\]|\\\\.)*\"";
 
 // As the multi-language highlighter searches: over the caller's text, which
 // is not copied.
@@ -71,8 +96,10 @@ Integer countOurMatches(TRegExpr& regExpr, const std::string& text) {
     return matches;
 }
 
-void ourEngine(benchmark::State& state, const char* expression) {
-    const std::string& text = javaScriptText();
+using TextOfBenchmark = const std::string& (*)();
+
+void ourEngine(benchmark::State& state, const char* expression, TextOfBenchmark textOf = javaScriptText) {
+    const std::string& text = textOf();
     TRegExpr regExpr;
     regExpr.SetExpression(expression);
     Integer matches = 0;
@@ -121,8 +148,8 @@ private:
     pcre2_match_data* data_ = nullptr;
 };
 
-void pcre2Engine(benchmark::State& state, const char* expression) {
-    const std::string& text = javaScriptText();
+void pcre2Engine(benchmark::State& state, const char* expression, TextOfBenchmark textOf = javaScriptText) {
+    const std::string& text = textOf();
     Pcre2Pattern pattern(expression);
     int matches = 0;
     for (auto _ : state)
@@ -140,6 +167,12 @@ BENCHMARK_CAPTURE(ourEngine, keyword_alternation, KeywordAlternation)->Unit(benc
 BENCHMARK_CAPTURE(pcre2Engine, keyword_alternation, KeywordAlternation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ourEngine, quoted_string, QuotedString)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pcre2Engine, quoted_string, QuotedString)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ourEngine, string_literal, StringLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pcre2Engine, string_literal, StringLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ourEngine, string_literal_in_strings, StringLiteral, stringRichText)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pcre2Engine, string_literal_in_strings, StringLiteral, stringRichText)
+    ->Unit(benchmark::kMillisecond);
 
 // Pathological patterns: exponential backtracking over 30 characters, and one
 // repetition per two characters of 1 MB of spaces. Group syntax differs: this

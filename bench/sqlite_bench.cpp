@@ -4,19 +4,25 @@
 // Over the demonstration library, large.db and a generated 61 MB file both
 // statements print rows/s and MB/s beside a plain read of the same file, page
 // after page, in the same run; a whole-table read also prints the plain
-// read's time and the ratio to it in its own row.
+// read's time and the ratio to it in its own row. The 61 MB file's whole-table
+// read is also repeated in one process after a first read, as the program reads
+// its library again, with the minor page faults each repeated read costs.
 #include "BesideBaseline.h"
 #include "platform/sqlite/sqlite.h"
 #include "platform/sqlite/tests/DatabaseWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -71,11 +77,24 @@ public:
         if (found != paths.end()) return found->second;
         const fs::path path = fs::temp_directory_path() / ("sqlite-bench-" + std::to_string(::getpid()) +
                                                            "-" + std::to_string(megabytes) + ".db");
-        std::ofstream(path, std::ios::binary) << generatedImage(megabytes * Megabyte);
+        writeInChildProcess(path, megabytes);
         return paths.emplace(megabytes, path.string()).first->second;
     }
 
 private:
+    // Building the image allocates and frees far more than a read; done in this
+    // process, it would leave the C library keeping memory that hides the page
+    // faults a read costs in the program.
+    static void writeInChildProcess(const fs::path& path, std::size_t megabytes) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::ofstream(path, std::ios::binary) << generatedImage(megabytes * Megabyte);
+            std::_Exit(0);
+        }
+        int status = 0;
+        if (child > 0) ::waitpid(child, &status, 0);
+    }
+
     std::map<std::size_t, std::string> paths;
 };
 
@@ -97,23 +116,32 @@ bool readPageByPage(const std::string& path) {
     return true;
 }
 
-// Open, the whole table as strings, free; beside a plain read of the file.
+// Open, the whole table as strings, free, close; whether it was read.
+bool readWholeTable(const std::string& path, int& rows) {
+    sqlite* db = sqlite_open(path.c_str(), 0660, nullptr);
+    char** result = nullptr;
+    int columns = 0;
+    const bool read = db && sqlite_get_table(db, SelectAll, &result, &rows, &columns, nullptr) == SQLITE_OK;
+    benchmark::DoNotOptimize(result);
+    sqlite_free_table(result);
+    sqlite_close(db);
+    return read;
+}
+
+long minorFaultsSoFar() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The whole table as strings; beside a plain read of the file.
 void openAndSelectAll(benchmark::State& state, const std::string& path) {
     int rows = 0;
     BesideBaseline beside(state);
     for (auto _ : state) {
         bool read = false;
-        beside.iteration(
-            [&] {
-                sqlite* db = sqlite_open(path.c_str(), 0660, nullptr);
-                char** result = nullptr;
-                int columns = 0;
-                read = db && sqlite_get_table(db, SelectAll, &result, &rows, &columns, nullptr) == SQLITE_OK;
-                benchmark::DoNotOptimize(result);
-                sqlite_free_table(result);
-                sqlite_close(db);
-            },
-            [&] { read = readPageByPage(path) && read; });
+        beside.iteration([&] { read = readWholeTable(path, rows); },
+                         [&] { read = readPageByPage(path) && read; });
         if (!read) {
             state.SkipWithError("the database could not be read");
             return;
@@ -169,6 +197,37 @@ void BM_SelectAll(benchmark::State& state, FileOfBenchmark file) {
     openAndSelectAll(state, file());
 }
 
+// Every timed read follows an earlier one in the same process.
+void BM_RepeatedSelectAll(benchmark::State& state, FileOfBenchmark file) {
+    const std::string path = file();
+    int rows = 0;
+    if (!readWholeTable(path, rows)) {
+        state.SkipWithError("the database could not be read");
+        return;
+    }
+    long faults = 0;
+    BesideBaseline beside(state);
+    for (auto _ : state) {
+        bool read = false;
+        beside.iteration(
+            [&] {
+                const long before = minorFaultsSoFar();
+                read = readWholeTable(path, rows);
+                faults += minorFaultsSoFar() - before;
+            },
+            [&] { read = readPageByPage(path) && read; });
+        if (!read) {
+            state.SkipWithError("the database could not be read");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows"] = rows;
+    state.counters["minor_faults_per_call"] =
+        static_cast<double>(faults) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 // The reference on a row of its own.
 void BM_PlainRead(benchmark::State& state, FileOfBenchmark file) {
     const std::string path = file();
@@ -198,4 +257,7 @@ BENCHMARK_CAPTURE(BM_PlainRead, large_db, largeFixture)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_CategoryQuery, large_db, largeFixture, "Clocks")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainRead, generated_61MB, largeLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SelectAll, generated_61MB, largeLibrary)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepeatedSelectAll, generated_61MB, largeLibrary)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CategoryQuery, generated_61MB, largeLibrary, "Clocks")->Unit(benchmark::kMillisecond);

@@ -407,6 +407,64 @@ bool repeatGivesNothingBack(const Byte* program, Integer repeatNode) {
            charactersAfter(program, repeatNode, following) && (repeated & following).none();
 }
 
+// The characters a match from node on must begin with, when its node is a
+// single-character node or a literal; false otherwise.
+bool leadingCharacters(const Byte* program, Integer node, std::bitset<256>& first) {
+    if (program[node] != opExactly) return singleCharacters(program, node, first);
+    const Byte lead = program[operandOf(node)];
+    first.reset();
+    first.set(lead);
+    return lead != 0;
+}
+
+// Whether the nodes from `from` up to `end` are a run of single characters and
+// literals that consumes something and chooses nothing; `first` gets the
+// characters it begins with.
+bool fixedRun(const Byte* program, Integer from, Integer end, std::bitset<256>& first) {
+    if (from == end || !leadingCharacters(program, from, first)) return false;
+    std::bitset<256> accepted;
+    for (Integer node = nextNodeOf(program, from); node != end; node = nextNodeOf(program, node))
+        if (node < 0 || !leadingCharacters(program, node, accepted)) return false;
+    return true;
+}
+
+// Whether a loop's body, from bodyStart up to bodyEnd, chooses nothing: a
+// group of alternatives that are fixed runs, no two of which can begin with
+// the same character. `first` gets the characters an iteration begins with.
+bool bodyChoosesNothing(const Byte* program, Integer bodyStart, Integer bodyEnd, std::bitset<256>& first) {
+    if (!isOpenGroup(program[bodyStart])) return false;
+    const Integer list = nextNodeOf(program, bodyStart);
+    if (list < 0 || program[list] != opBranch) return false;
+    Integer last = list;
+    for (Integer following = nextNodeOf(program, last); following >= 0 && program[following] == opBranch;
+         following = nextNodeOf(program, following))
+        last = following;
+    const Integer join = nextNodeOf(program, last);
+    const Byte close = static_cast<Byte>(opClose + (program[bodyStart] - opOpen));
+    if (join < 0 || program[join] != close || nextNodeOf(program, join) != bodyEnd) return false;
+    first.reset();
+    for (Integer branch = list;; branch = nextNodeOf(program, branch)) {
+        std::bitset<256> alternative;
+        if (!fixedRun(program, operandOf(branch), join, alternative) || (alternative & first).any())
+            return false;
+        first |= alternative;
+        if (branch == last) return true;
+    }
+}
+
+// A greedy loop over a body that chooses nothing, whose iterations cannot
+// begin with any character the rest of the program must begin with, needs no
+// choice between iterating and leaving: where an iteration can begin,
+// leaving fails, and where none can, iterating fails.
+bool loopGivesNothingBack(const Byte* program, Integer loopBranch, Integer bodyStart, Integer bodyEnd,
+                          std::bitset<256>& first) {
+    std::bitset<256> following;
+    const Integer exitBranch = nextNodeOf(program, loopBranch);
+    return exitBranch >= 0 && program[exitBranch] == opBranch &&
+           bodyChoosesNothing(program, bodyStart, bodyEnd, first) &&
+           charactersAfter(program, exitBranch, following) && (first & following).none();
+}
+
 // A set of failed matcher states, each a short list of numbers (the node,
 // the position and whatever else its future depends on), kept in one pool.
 // Full keys are compared, so a state is never mistaken for another.
@@ -527,11 +585,13 @@ struct TRegExpr::MatcherStacks {
         Integer count; // repeats: the count tried last; failures: the state's index
         Integer limit; // repeats: the last count that may be tried; failures: which memo
         Integer trailHeight;
+        std::uint64_t mark;
     };
 
     struct Undo {
         Integer slot;
         Integer value;
+        std::uint64_t stamp;
     };
 
     // Slot layout.
@@ -559,6 +619,10 @@ struct TRegExpr::MatcherStacks {
     // Below it, searches pay nothing for the memo.
     static constexpr Integer ResumptionsBeforeMemo = 1 << 12;
     static constexpr Int64 SearchResumptionsPerCharacterBeforeMemo = 16;
+    // Loops that give nothing back fail without backtracking; attempts that
+    // take this many steps per subject character over a whole search retry
+    // the same stretches too, and from then on failures are remembered.
+    static constexpr Int64 SearchStepsPerCharacterBeforeMemo = 64;
     // One bit per memo row and input position, up to 32 MB.
     static constexpr size_t MaxMemoEntries = size_t(1) << 28;
     // The steps one attempt at a start position may take, as a backtracking
@@ -590,6 +654,15 @@ struct TRegExpr::MatcherStacks {
     std::vector<Undo> trail;
     std::vector<Integer> slots;
     std::vector<Integer> initialSlots;
+    // A slot changed again under the same newest choice point (or in the same
+    // attempt before any) needs no second undo entry: the first one already
+    // restores what the choice point saw. Each slot's stamp is the mark under
+    // which it last changed; marks are never reused.
+    std::vector<std::uint64_t> slotStamps;
+    std::uint64_t lastMark = 0;
+    std::uint64_t attemptMark = 0;
+
+    std::uint64_t newestMark() const { return choices.empty() ? attemptMark : choices.back().mark; }
     // The loops of complex operands, x* as (x&|) and x+ as x(&|): an
     // iteration that consumed nothing ends the loop, which then goes on with
     // what follows it. By node: the loop's iteration-start slot, recorded at
@@ -631,15 +704,21 @@ struct TRegExpr::MatcherStacks {
     Integer resumptions = 0;
     Int64 searchResumptions = 0;
     Int64 searchResumptionsBeforeMemo = 0;
+    Int64 searchStepsLeftBeforeMemo = 0;
     std::vector<bool> failedAt;
     FailureTable failedStates;
     std::vector<Integer> stateKey;
     Int64 stepsLeft = 0;
 
-    // By node: the repeats that give nothing back, and for branches the
-    // character their alternative must begin with (-1: any).
+    // By node: the repeats that give nothing back; for branches whether the
+    // characters their alternative must begin with are known, and which;
+    // for the branches of loops that give nothing back, the characters an
+    // iteration begins with.
     std::vector<bool> givesNothingBack;
-    std::vector<Integer> leadCharacter;
+    std::vector<bool> leadKnown;
+    std::vector<std::bitset<256>> leadCharacters;
+    std::vector<bool> loopGivesNothingBack;
+    std::vector<std::bitset<256>> iterationCharacters;
     // An expression that begins with a character and a repeat without an
     // upper bound, and reads no group: an attempt that failed also fails at
     // every start up to where that repeat's run ends, since the repeat ends
@@ -672,6 +751,7 @@ struct TRegExpr::MatcherStacks {
         std::vector<bool> laterAlternative(program.size(), false);
         std::vector<Integer> openLoops;
         const std::vector<std::uint32_t> groupsRead = groupsReadFrom(program);
+        std::vector<LoopShape> loopShortcuts;
         Integer loops = 0;
         for (Integer node = FirstNode, previous = -1; program[node] != opEnd;
              previous = node, node += nodeSize(code, node)) {
@@ -685,6 +765,9 @@ struct TRegExpr::MatcherStacks {
                 const Integer slot = IterationStartSlot + loops++;
                 loopGuards[node] = {slot, operandOf(nextNodeOf(code, firstBranch)), plusForm};
                 if (!plusForm) loopGuards[firstBranch].slot = slot;
+                const Integer bodyStart = plusForm ? nextNodeOf(code, node) : operandOf(firstBranch);
+                const Integer bodyEnd = plusForm ? firstBranch : node;
+                loopShortcuts.push_back({firstBranch, bodyStart, bodyEnd, plusForm});
             }
             if (op == opLoopEntry) openLoops.push_back(nextNodeOf(code, node));
             const Integer following = nextNodeOf(code, node);
@@ -699,8 +782,10 @@ struct TRegExpr::MatcherStacks {
         initialSlots.assign(IterationStartSlot + loops, -1);
         initialSlots[LoopDepthSlot] = 0;
         slots = initialSlots;
+        slotStamps.assign(slots.size(), 0);
         trail.clear();
         findShortcuts(program);
+        findLoopShortcuts(code, loopShortcuts);
         findLeadingRun(program, groupsRead[FirstNode] != 0);
         findLeadingText(program);
         const Integer afterFirst = nextNodeOf(program.data(), FirstNode);
@@ -723,15 +808,81 @@ struct TRegExpr::MatcherStacks {
     void findShortcuts(const std::vector<Byte>& program) {
         const Byte* code = program.data();
         givesNothingBack.assign(program.size(), false);
-        leadCharacter.assign(program.size(), -1);
+        leadKnown.assign(program.size(), false);
+        leadCharacters.assign(program.size(), {});
         testsWordBoundaries = false;
         for (Integer node = FirstNode; program[node] != opEnd; node += nodeSize(code, node)) {
             if (program[node] == opBound || program[node] == opNotBound) testsWordBoundaries = true;
             if (isRepeatOpcode(program[node])) givesNothingBack[node] = repeatGivesNothingBack(code, node);
-            if (program[node] == opBranch && program[operandOf(node)] == opExactly)
-                leadCharacter[node] = program[operandOf(operandOf(node))];
+            if (program[node] == opBranch)
+                leadKnown[node] = leadingCharacters(code, operandOf(node), leadCharacters[node]);
         }
     }
+
+    // A loop of a complex operand: the branch that chooses between another
+    // iteration and leaving, and the body's first node and the node it ends at.
+    struct LoopShape {
+        Integer branch;
+        Integer bodyStart;
+        Integer bodyEnd;
+        bool plusForm;
+    };
+
+    // An x* loop that gives nothing back, run in one step while no failure
+    // is being remembered: the alternative each character begins, and the
+    // nodes of each alternative.
+    struct RunOfLoop {
+        Integer group;
+        Integer exit;
+        std::array<std::int8_t, 256> alternativeOf;
+        std::vector<std::vector<Integer>> alternatives;
+    };
+    static constexpr size_t MaxAlternativesRunAtOnce = 127;
+
+    void findLoopShortcuts(const Byte* code, const std::vector<LoopShape>& loops) {
+        loopGivesNothingBack.assign(leadKnown.size(), false);
+        iterationCharacters.assign(leadKnown.size(), {});
+        runOfLoopAt.assign(leadKnown.size(), -1);
+        runsOfLoops.clear();
+        for (const LoopShape& loop : loops) {
+            loopGivesNothingBack[loop.branch] = ::loopGivesNothingBack(
+                code, loop.branch, loop.bodyStart, loop.bodyEnd, iterationCharacters[loop.branch]);
+            if (loopGivesNothingBack[loop.branch] && !loop.plusForm) addRunOfLoop(code, loop);
+        }
+    }
+
+    void addRunOfLoop(const Byte* code, const LoopShape& loop) {
+        RunOfLoop run{code[loop.bodyStart] - opOpen, operandOf(nextNodeOf(code, loop.branch)), {}, {}};
+        run.alternativeOf.fill(-1);
+        const Integer join = nextNodeOf(code, loop.bodyEnd) == loop.branch ? closeOfBody(code, loop) : -1;
+        Integer branch = nextNodeOf(code, loop.bodyStart);
+        for (; branch >= 0 && code[branch] == opBranch && run.alternatives.size() < MaxAlternativesRunAtOnce;
+             branch = nextNodeOf(code, branch)) {
+            std::vector<Integer>& nodes = run.alternatives.emplace_back();
+            for (Integer node = operandOf(branch); node != join; node = nextNodeOf(code, node))
+                nodes.push_back(node);
+            std::bitset<256> first;
+            leadingCharacters(code, nodes.front(), first);
+            for (Integer ch = 0; ch < 256; ++ch)
+                if (first.test(static_cast<size_t>(ch)))
+                    run.alternativeOf[static_cast<size_t>(ch)] =
+                        static_cast<std::int8_t>(run.alternatives.size() - 1);
+        }
+        if (branch < 0 || code[branch] == opBranch) return;
+        runOfLoopAt[loop.branch] = static_cast<Integer>(runsOfLoops.size());
+        runsOfLoops.push_back(std::move(run));
+    }
+
+    // The group's closing node, which every alternative of an x* body ends at.
+    static Integer closeOfBody(const Byte* code, const LoopShape& loop) {
+        Integer node = loop.bodyStart;
+        while (nextNodeOf(code, node) != loop.bodyEnd)
+            node = nextNodeOf(code, node);
+        return node;
+    }
+
+    std::vector<Integer> runOfLoopAt;
+    std::vector<RunOfLoop> runsOfLoops;
 
     void findLeadingRun(const std::vector<Byte>& program, bool readsGroups) {
         const Byte* code = program.data();
@@ -832,6 +983,7 @@ struct TRegExpr::MatcherStacks {
         searchResumptions = 0;
         searchResumptionsBeforeMemo =
             ResumptionsBeforeMemo + SearchResumptionsPerCharacterBeforeMemo * Int64(subjectLength);
+        searchStepsLeftBeforeMemo = SearchStepsPerCharacterBeforeMemo * (Int64(subjectLength) + 1);
     }
 
     void startMemo(Integer subjectLength) {
@@ -1840,8 +1992,13 @@ struct TRegExpr::Matcher {
     Integer slot(Integer index) const { return stacks.slots[index]; }
 
     void setSlot(Integer index, Integer value) {
-        if (stacks.trail.size() >= Stacks::MaxTrail) owner.fail(reeBacktrackStackExceeded);
-        stacks.trail.push_back({index, stacks.slots[index]});
+        const std::uint64_t mark = stacks.newestMark();
+        std::uint64_t& stamp = stacks.slotStamps[index];
+        if (stamp != mark) {
+            if (stacks.trail.size() >= Stacks::MaxTrail) owner.fail(reeBacktrackStackExceeded);
+            stacks.trail.push_back({index, stacks.slots[index], stamp});
+            stamp = mark;
+        }
         stacks.slots[index] = value;
     }
 
@@ -1849,14 +2006,15 @@ struct TRegExpr::Matcher {
         while (stacks.trail.size() > height) {
             const Stacks::Undo& undo = stacks.trail.back();
             stacks.slots[undo.slot] = undo.value;
+            stacks.slotStamps[undo.slot] = undo.stamp;
             stacks.trail.pop_back();
         }
     }
 
     void pushChoice(Stacks::ChoiceKind kind, Integer choiceNode, Integer count = 0, Integer limit = 0) {
         if (stacks.choices.size() >= Stacks::MaxChoices) owner.fail(reeBacktrackStackExceeded);
-        stacks.choices.push_back(
-            {kind, choiceNode, position, count, limit, static_cast<Integer>(stacks.trail.size())});
+        stacks.choices.push_back({kind, choiceNode, position, count, limit,
+                                  static_cast<Integer>(stacks.trail.size()), ++stacks.lastMark});
     }
 
     Integer follow(Integer from) const {
@@ -1869,8 +2027,10 @@ struct TRegExpr::Matcher {
 
     bool run(Integer start) {
         stacks.resumptions = 0;
-        stacks.stepsLeft =
+        stacks.attemptMark = ++stacks.lastMark;
+        const Int64 budget =
             Stacks::StepBudgetPerAttempt + Stacks::StepBudgetPerCharacter * (length - start + 1);
+        stacks.stepsLeft = budget;
         node = stacks.entryNode;
         position = start;
         for (;;) {
@@ -1882,10 +2042,16 @@ struct TRegExpr::Matcher {
                 stacks.choices.clear();
                 return true;
             case Step::Fail:
-                if (!backtrack()) return false;
-                break;
+                if (backtrack()) break;
+                countFailedAttemptSteps(budget);
+                return false;
             }
         }
+    }
+
+    void countFailedAttemptSteps(Int64 budget) {
+        stacks.searchStepsLeftBeforeMemo -= budget - stacks.stepsLeft;
+        if (!stacks.memoActive && stacks.searchStepsLeftBeforeMemo < 0) stacks.startMemo(length);
     }
 
     bool backtrack() {
@@ -1973,7 +2139,57 @@ struct TRegExpr::Matcher {
         if (knownToFail()) return Step::Fail;
         const Stacks::LoopGuard& guard = stacks.loopGuards[node];
         if (guard.slot >= 0) setSlot(guard.slot, position); // the head of x*: an iteration begins
+        if (stacks.loopGivesNothingBack[node]) {
+            if (!stacks.memoActive && stacks.runOfLoopAt[node] >= 0)
+                return runLoopAtOnce(stacks.runsOfLoops[static_cast<size_t>(stacks.runOfLoopAt[node])],
+                                     guard.slot);
+            const bool iterationCanBegin =
+                position < length && stacks.iterationCharacters[node].test(input[position]);
+            node = operandOf(iterationCanBegin ? node : nextNodeOf(program, node));
+            return Step::Next;
+        }
         return enterAlternative(node) ? Step::Next : Step::Fail;
+    }
+
+    // All iterations of an x* loop that gives nothing back, leaving the state
+    // its last iteration and its head would leave. Each iteration counts as a
+    // step of the attempt.
+    Step runLoopAtOnce(const Stacks::RunOfLoop& run, Integer guardSlot) {
+        Integer at = position;
+        Integer lastStart = -1;
+        while (at < length) {
+            const std::int8_t alternative = run.alternativeOf[input[at]];
+            if (alternative < 0) break;
+            const Integer end = endOfFixedRun(run.alternatives[static_cast<size_t>(alternative)], at);
+            if (end < 0) return Step::Fail;
+            lastStart = at;
+            at = end;
+            --stacks.stepsLeft;
+        }
+        if (lastStart >= 0) {
+            setSlot(Stacks::GroupOpenSlot + run.group, lastStart);
+            setSlot(Stacks::GroupStartSlot + run.group, lastStart);
+            setSlot(Stacks::GroupEndSlot + run.group, at);
+            setSlot(guardSlot, at);
+        }
+        position = at;
+        node = run.exit;
+        return Step::Next;
+    }
+
+    // Where a run of single characters and literals matched from `at` ends; -1
+    // when it does not match there.
+    Integer endOfFixedRun(const std::vector<Integer>& nodes, Integer at) const {
+        for (Integer runNode : nodes) {
+            if (program[runNode] == opExactly) {
+                for (const Byte* literal = program + operandOf(runNode); *literal != 0; ++literal, ++at)
+                    if (at >= length || input[at] != *literal) return -1;
+            } else {
+                if (at >= length || !matchesCharacter(runNode, input[at])) return -1;
+                ++at;
+            }
+        }
+        return at;
     }
 
     // Takes up the newest choice point; false when it has no try left.
@@ -2204,8 +2420,9 @@ struct TRegExpr::Matcher {
 
     Integer viableAlternative(Integer branch) const {
         for (; branch >= 0 && program[branch] == opBranch; branch = nextNodeOf(program, branch)) {
-            const Integer lead = stacks.leadCharacter[branch];
-            if (lead < 0 || (position < length && input[position] == lead)) return branch;
+            if (!stacks.leadKnown[branch] ||
+                (position < length && stacks.leadCharacters[branch].test(input[position])))
+                return branch;
         }
         return -1;
     }

@@ -518,6 +518,41 @@ TEST(RegExprSearch, ShortcutsKeepEveryMatch) {
     }
 }
 
+// Loops over groups of alternatives, some of which run without choice points:
+// the match and the group's last iteration stay as backtracking finds them.
+TEST(RegExprSearch, LoopsOfAlternativesKeepTheirMatchesAndLastIteration) {
+    struct Row {
+        const char* expression;
+        const char* input;
+        const char* match;
+        const char* lastIteration;
+    };
+    const Row rows[] = {
+        {"\"([^\"\\\\]|\\\\.)*\"", "say \"a\\\"b\" x", "\"a\\\"b\"", "b"},
+        {"\"([^\"\\\\]|\\\\.)*\"", "\"ab\\\\\"", "\"ab\\\\\"", "\\\\"},
+        {"\"([^\"\\\\]|\\\\.)*\"", "\"ab\\\"", "<none>", ""},
+        {"\"([^\"\\\\]|\\\\.)*\"", "\"\"", "\"\"", ""},
+        // An iteration that fails halfway: the loop must not stop before it either.
+        {"(ab|cd)*x", "abcdax", "x", ""},
+        {"x(ab)+y", "xabay xababy", "xababy", "ab"},
+        {"(a|bc)+$", "abca", "abca", "a"},
+        // Backtracking into the loop is needed.
+        {"(a|ab)*c", "abc", "abc", "ab"},
+        {"(a|b)*ab", "aabab", "aabab", "b"},
+        {"(ab|cd)*a", "abcdabx", "abcda", "cd"},
+        {"(ab|a)+b", "abab", "abab", "a"},
+        {"(a|b)*[ab]", "abba", "abba", "b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expression + std::string(" on ") + row.input);
+        TRegExpr regExpr;
+        regExpr.SetExpression(row.expression);
+        const bool matched = regExpr.Exec(row.input);
+        EXPECT_EQ(matched ? regExpr.GetMatch(0) : AnsiString("<none>"), row.match);
+        EXPECT_EQ(matched ? regExpr.GetMatch(1) : AnsiString(), row.lastIteration);
+    }
+}
+
 TEST(RegExprSearch, WordBoundaries) {
     EXPECT_EQ(firstMatch("\\bfoo\\b", "a foo."), "foo");
     EXPECT_EQ(firstMatch("\\bfoo\\b", "afoo."), "<none>");

@@ -3,9 +3,9 @@
 #include "platform/sqlite/sqlite.h"
 
 #include "platform/sqlite/Connection.h"
+#include "platform/sqlite/ResultMemory.h"
 #include "platform/sqlite/SqliteError.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,20 +54,30 @@ template <typename Action> int reportingFailures(char** errmsg, Action action) {
 
 // sqlite_get_table's result: the cells follow a hidden slot that points back to their
 // owner, so that sqlite_free_table can find everything from the pointer it is given.
+// Its memory is taken over from the results freed before and kept again after it.
 class TableResult {
 public:
-    TableResult() : cells(1, nullptr) {}
+    TableResult() : memory(sqlite2::takeKeptResultMemory()) {
+        spareChunks = std::move(memory.chunks);
+        memory.chunks.clear();
+        memory.cells.push_back(nullptr);
+    }
+    TableResult(const TableResult&) = delete;
+    TableResult& operator=(const TableResult&) = delete;
+    // The spare chunks this result did not need go back to the system, so that
+    // what is kept is what this result used.
+    ~TableResult() { sqlite2::keepResultMemory(std::move(memory)); }
 
     void addRow(const ResultRow& row) {
         if (rows == 0) {
             columns = row.columnCount;
             for (int index = 0; index < columns; ++index)
-                cells.push_back(store(row.namesAndTypes[index]));
+                memory.cells.push_back(store(row.namesAndTypes[index]));
         } else if (row.columnCount != columns) {
             throw SqliteError(SQLITE_ERROR, "the statements give different numbers of columns");
         }
         for (int index = 0; index < columns; ++index)
-            cells.push_back(store(row.values[index]));
+            memory.cells.push_back(store(row.values[index]));
         ++rows;
     }
 
@@ -75,25 +85,20 @@ public:
     int columnCount() const { return columns; }
 
     static char** release(std::unique_ptr<TableResult> owner) {
-        owner->cells.front() = reinterpret_cast<char*>(owner.get());
-        return owner.release()->cells.data() + 1;
+        owner->memory.cells.front() = reinterpret_cast<char*>(owner.get());
+        return owner.release()->memory.cells.data() + 1;
     }
 
     static void free(char** result) { delete reinterpret_cast<TableResult*>(result[-1]); }
 
 private:
-    static constexpr std::size_t ChunkSize = 64 * 1024;
+    static constexpr std::size_t ChunkSize = sqlite2::ResultMemory::ChunkSize;
 
     // Texts are packed into large chunks so that big results cost few allocations.
     char* store(const char* text) {
         if (!text) return nullptr;
         const std::size_t size = std::strlen(text) + 1;
-        if (size > chunkSpace) {
-            const std::size_t chunkSize = std::max(ChunkSize, size);
-            chunks.push_back(std::make_unique_for_overwrite<char[]>(chunkSize));
-            chunkNext = chunks.back().get();
-            chunkSpace = chunkSize;
-        }
+        if (size > chunkSpace) startChunk(size);
         char* copy = chunkNext;
         std::memcpy(copy, text, size);
         chunkNext += size;
@@ -101,8 +106,27 @@ private:
         return copy;
     }
 
-    std::vector<char*> cells;
-    std::vector<std::unique_ptr<char[]>> chunks;
+    // A text longer than a chunk gets a block of its own, which is not kept.
+    void startChunk(std::size_t textSize) {
+        if (textSize > ChunkSize) {
+            largeTexts.push_back(std::make_unique_for_overwrite<char[]>(textSize));
+            chunkNext = largeTexts.back().get();
+            chunkSpace = textSize;
+            return;
+        }
+        if (spareChunks.empty()) {
+            memory.chunks.push_back(std::make_unique_for_overwrite<char[]>(ChunkSize));
+        } else {
+            memory.chunks.push_back(std::move(spareChunks.back()));
+            spareChunks.pop_back();
+        }
+        chunkNext = memory.chunks.back().get();
+        chunkSpace = ChunkSize;
+    }
+
+    sqlite2::ResultMemory memory;
+    std::vector<sqlite2::ResultMemory::Chunk> spareChunks;
+    std::vector<std::unique_ptr<char[]>> largeTexts;
     char* chunkNext = nullptr;
     std::size_t chunkSpace = 0;
     int rows = 0;

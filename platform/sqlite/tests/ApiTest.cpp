@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace sqlite2test;
@@ -34,6 +35,21 @@ public:
 
 void writeFile(const fs::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+long long heapBytesInUse() {
+    return static_cast<long long>(mallinfo2().uordblks);
+}
+
+// rowCount rows whose Body texts of bodySize bytes differ from row to row.
+std::string imageOfBodies(int rowCount, std::size_t bodySize) {
+    std::vector<Row> rows;
+    for (std::int32_t id = 1; id <= rowCount; ++id)
+        rows.push_back({id, {std::nullopt, std::string(bodySize, static_cast<char>('a' + id % 26))}});
+    DatabaseWriter writer;
+    writer.addTable("MarrowindScript", "CREATE TABLE MarrowindScript(Id INTEGER PRIMARY KEY, Body TEXT)",
+                    rows);
+    return writer.image();
 }
 
 } // namespace
@@ -225,6 +241,41 @@ TEST(GetTable, StatementsOfOneTextAddUpAndMustAgreeOnColumns) {
     EXPECT_TRUE(mixed.resultIsNull);
     EXPECT_EQ(mixed.rowCount, 0);
     sqlite_close(opened.db);
+}
+
+// A program reads its library again and again: the freed result's memory serves
+// the next read instead of going back to the system, and no more of it is kept
+// than the latest freed result used.
+TEST(GetTable, ARepeatedReadReusesTheFreedResultsMemoryKeepingNoMoreThanTheLatestNeeds) {
+    constexpr int RowCount = 2000;
+    constexpr std::size_t BodySize = 1000;
+    constexpr long long Slack = 256 * 1024;
+    MemoryFile large, small;
+    large.replaceContent(imageOfBodies(RowCount, BodySize));
+    small.replaceContent(imageOfBodies(3, 10));
+    const OpenResult opened = openDatabase(large.path());
+    ASSERT_NE(opened.db, nullptr);
+    const long long before = heapBytesInUse();
+    char** result = nullptr;
+    int rows = 0, columns = 0;
+    ASSERT_EQ(sqlite_get_table(opened.db, SelectAll, &result, &rows, &columns, nullptr), SQLITE_OK);
+    sqlite_free_table(result);
+    const long long kept = heapBytesInUse() - before;
+    EXPECT_GT(kept, RowCount * BodySize / 2);
+
+    ASSERT_EQ(sqlite_get_table(opened.db, SelectAll, &result, &rows, &columns, nullptr), SQLITE_OK);
+    EXPECT_LT(heapBytesInUse() - before, kept + Slack);
+    ASSERT_EQ(rows, RowCount);
+    for (int row = 1; row <= RowCount; ++row)
+        EXPECT_EQ(result[row * columns + 1], std::string(BodySize, static_cast<char>('a' + row % 26))) << row;
+    sqlite_free_table(result);
+    sqlite_close(opened.db);
+
+    const OpenResult other = openDatabase(small.path());
+    ASSERT_NE(other.db, nullptr);
+    EXPECT_EQ(getTable(other.db, SelectAll).rowCount, 3);
+    sqlite_close(other.db);
+    EXPECT_LT(heapBytesInUse() - before, Slack);
 }
 
 TEST(Version, NamesTheEmulatedEngine) {
