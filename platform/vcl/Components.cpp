@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -35,7 +37,30 @@ const TClass describedComponent = DescribeClass<TComponent, TPersistent>([](TCla
 const TClass describedCollection = DescribeClass<TCollection, TPersistent>();
 const TClass describedCollectionItem = DescribeClass<TCollectionItem, TPersistent>();
 
+// Names compare as CompareText does: ASCII letters without case.
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+struct NameHash {
+    std::size_t operator()(const AnsiString& name) const {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(asciiUpper(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct SameName {
+    bool operator()(const AnsiString& a, const AnsiString& b) const { return SameText(a, b); }
+};
+
 } // namespace
+
+struct TComponent::OwnedIndex {
+    std::unordered_map<AnsiString, TComponent*, NameHash, SameName> byName;
+    std::unordered_set<const TComponent*> members;
+};
 
 bool IsValidIdent(const AnsiString& Ident) {
     auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
@@ -94,8 +119,17 @@ void TComponent::SetName(const AnsiString& NewName) {
     else
         ValidateRename(nullptr, name_, NewName);
     SetReference(false);
-    name_ = NewName;
+    if (owner_)
+        owner_->renameOwned(this, NewName);
+    else
+        name_ = NewName;
     SetReference(true);
+}
+
+void TComponent::renameOwned(TComponent* AComponent, const AnsiString& NewName) {
+    if (!AComponent->name_.empty()) owned_->byName.erase(AComponent->name_);
+    AComponent->name_ = NewName;
+    if (!NewName.empty()) owned_->byName[NewName] = AComponent;
 }
 
 void TComponent::SetSubComponent(bool IsSubComponent) {
@@ -106,10 +140,9 @@ void TComponent::SetSubComponent(bool IsSubComponent) {
 }
 
 TComponent* TComponent::FindComponent(const AnsiString& AName) const {
-    if (AName.empty()) return nullptr;
-    for (TComponent* component : components_)
-        if (SameText(component->name_, AName)) return component;
-    return nullptr;
+    if (AName.empty() || !owned_) return nullptr;
+    auto found = owned_->byName.find(AName);
+    return found == owned_->byName.end() ? nullptr : found->second;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -198,7 +231,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     // those no longer owned.
     std::vector<TComponent*> owned = components_;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        if (contains(components_, *it)) (*it)->Notification(AComponent, Operation);
+        if (owned_ && owned_->members.count(*it)) (*it)->Notification(AComponent, Operation);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurName,
@@ -223,12 +256,21 @@ void TComponent::SetReference(bool Enable) {
 }
 
 void TComponent::insert(TComponent* AComponent) {
+    if (!owned_) owned_ = std::make_unique<OwnedIndex>();
     components_.push_back(AComponent);
+    owned_->members.insert(AComponent);
+    if (!AComponent->name_.empty()) owned_->byName[AComponent->name_] = AComponent;
     AComponent->owner_ = this;
 }
 
+// An owner frees its components from the last one: that comes off the end at once.
 void TComponent::remove(TComponent* AComponent) {
-    eraseOne(components_, AComponent);
+    if (!components_.empty() && components_.back() == AComponent)
+        components_.pop_back();
+    else
+        eraseOne(components_, AComponent);
+    owned_->members.erase(AComponent);
+    if (!AComponent->name_.empty()) owned_->byName.erase(AComponent->name_);
     AComponent->owner_ = nullptr;
 }
 

@@ -131,9 +131,15 @@ private:
     void insert(TComponent* AComponent);
     void remove(TComponent* AComponent);
     void setState(TComponentStateFlag Flag, bool On);
+    void renameOwned(TComponent* AComponent, const AnsiString& NewName);
+
+    // Finds owned components by name and tells owned from not in constant
+    // time; made with the first owned component.
+    struct OwnedIndex;
 
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::unique_ptr<OwnedIndex> owned_;
     std::vector<TComponent*> freeNotifies_;
     AnsiString name_;
     Integer tag_ = 0;

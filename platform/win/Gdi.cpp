@@ -96,6 +96,19 @@ HDC insertDC(std::unique_ptr<DeviceContext> dc) {
     return static_cast<HDC>(InsertObject(std::move(dc)));
 }
 
+// Only the pixels a read reaches are fetched from the screen, just before it.
+HDC newScreenDC(HWND window) {
+    auto dc = std::make_unique<DeviceContext>();
+    dc->deviceKind = DeviceKind::Screen;
+    dc->window = window;
+    dc->surface = screenSurface();
+    dc->refreshBeforeRead = [](const TRect& rect) {
+        ScreenAccess& access = screenAccess();
+        if (access.reader && access.surface) access.reader(rect, *access.surface);
+    };
+    return insertDC(std::move(dc));
+}
+
 // ---- GetObject ----
 
 template <typename Value> int copyOut(const Value& value, int size, LPVOID buffer) {
@@ -440,16 +453,7 @@ BOOL RestoreDC(HDC dcHandle, int savedDC) {
 
 HDC GetDC(HWND window) {
     GdiLock lock(GdiMutex());
-    if (!window) {
-        auto dc = std::make_unique<DeviceContext>();
-        dc->deviceKind = DeviceKind::Screen;
-        dc->surface = screenSurface();
-        dc->refreshBeforeRead = [](const TRect& rect) {
-            ScreenAccess& access = screenAccess();
-            if (access.reader && access.surface) access.reader(rect, *access.surface);
-        };
-        return insertDC(std::move(dc));
-    }
+    if (!window) return newScreenDC(nullptr);
     WindowDrawingArea area;
     const auto& lookup = screenAccess().windowLookup;
     if (!lookup || !lookup(window, false, area)) return nullptr;
@@ -481,6 +485,7 @@ HWND WindowFromDC(HDC dcHandle) {
 
 HDC CreateDrawingAreaDC(HWND window, const WindowDrawingArea& area) {
     GdiLock lock(GdiMutex());
+    if (area.wholeScreen) return newScreenDC(window);
     auto dc = std::make_unique<DeviceContext>();
     dc->deviceKind = DeviceKind::Window;
     dc->window = window;

@@ -117,6 +117,10 @@ struct WindowDrawingArea {
     TPoint origin;
     // What may be drawn on, in the DC's coordinates.
     Region visible;
+    // The area is the whole screen (the desktop window's): its DC reads the
+    // screen's pixels as a read reaches them, as the screen DC does, and
+    // `surface` stays unset.
+    bool wholeScreen = false;
 };
 // Fills `area` for the window's client area or, with `wholeWindow`, the whole window.
 using WindowDrawingAreaLookup = std::function<bool(HWND window, bool wholeWindow, WindowDrawingArea& area)>;

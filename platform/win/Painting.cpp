@@ -83,12 +83,7 @@ bool fillArea(HWND handle, bool wholeWindow, WindowDrawingArea& area, DWORD flag
     Window* window = FindWindowObject(handle);
     if (!window) return false;
     if (window == &DesktopWindowObject()) {
-        SIZE screen = CurrentBackend().ScreenSize();
-        area.surface =
-            std::make_shared<PixelSurface>(std::max<int>(screen.cx, 1), std::max<int>(screen.cy, 1));
-        CurrentBackend().ReadScreen(area.surface->Bounds(), *area.surface);
-        area.origin = {};
-        area.visible = Region(area.surface->Bounds());
+        area.wholeScreen = true;
         return true;
     }
     Window* topLevel = TopLevelOf(window);

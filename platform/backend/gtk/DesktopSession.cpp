@@ -6,6 +6,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -88,6 +90,35 @@ private:
     Channel red_, green_, blue_;
 };
 
+// The common 24-bit screen: 32-bit pixels 0x??RRGGBB in this machine's byte order.
+bool isHostOrder0RGB(const XImage& image) {
+    constexpr unsigned long red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+    const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return image.bits_per_pixel == 32 && image.byte_order == hostOrder && image.red_mask == red &&
+           image.green_mask == green && image.blue_mask == blue;
+}
+
+void copyHostOrderRows(const XImage& image, std::uint32_t* start, std::ptrdiff_t rowStride) {
+    constexpr std::uint32_t colourBits = 0x00FFFFFF;
+    for (int row = 0; row < image.height; ++row) {
+        const char* source = image.data + static_cast<std::ptrdiff_t>(row) * image.bytes_per_line;
+        std::uint32_t* target = start + row * rowStride;
+        std::memcpy(target, source, static_cast<std::size_t>(image.width) * sizeof(std::uint32_t));
+        for (int column = 0; column < image.width; ++column)
+            target[column] &= colourBits;
+    }
+}
+
+// Any depth and layout, a pixel at a time through Xlib.
+void copyAnyPixelRows(XImage& image, std::uint32_t* start, std::ptrdiff_t rowStride) {
+    const ChannelShifts shifts{image.red_mask, image.green_mask, image.blue_mask};
+    for (int row = 0; row < image.height; ++row) {
+        std::uint32_t* target = start + row * rowStride;
+        for (int column = 0; column < image.width; ++column)
+            target[column] = shifts.Colour(XGetPixel(&image, column, row));
+    }
+}
+
 // The X server is asked for the pixels each time: a cairo surface of the
 // root window keeps the copy it read first and hands that out again, a stale
 // screen, and under a window manager not even that.
@@ -100,12 +131,10 @@ void readX11Screen(GdkDisplay* display, const GdkRectangle& area, std::uint32_t*
                               ZPixmap);
     gdk_x11_display_error_trap_pop_ignored(display);
     if (!image) return;
-    const ChannelShifts shifts{image->red_mask, image->green_mask, image->blue_mask};
-    for (int row = 0; row < area.height; ++row) {
-        std::uint32_t* target = start + row * rowStride;
-        for (int column = 0; column < area.width; ++column)
-            target[column] = shifts.Colour(XGetPixel(image, column, row));
-    }
+    if (isHostOrder0RGB(*image))
+        copyHostOrderRows(*image, start, rowStride);
+    else
+        copyAnyPixelRows(*image, start, rowStride);
     XDestroyImage(image);
 }
 

@@ -18,6 +18,8 @@ struct DesktopWindow::Parts {
     GtkWidget* canvas = nullptr;
     GtkIMContext* input = nullptr;
     cairo_surface_t* image = nullptr;
+    // What changed in the buffer since DrawNow last drew, in the content's coordinates.
+    cairo_region_t* notDrawnNow = cairo_region_create();
     DesktopPixels pixels;
     DesktopPoint origin;
     bool resizable = true;
@@ -460,6 +462,7 @@ DesktopWindow::~DesktopWindow() {
     g_object_unref(parts.input);
     gtk_widget_destroy(parts.window);
     if (parts.image) cairo_surface_destroy(parts.image);
+    cairo_region_destroy(parts.notDrawnNow);
 }
 
 void DesktopWindow::SetTitle(const std::string& title) {
@@ -575,6 +578,8 @@ void DesktopWindow::ShowPixels(const DesktopPixels& pixels, DesktopPoint origin)
             reinterpret_cast<unsigned char*>(pixels.firstRow), CAIRO_FORMAT_RGB24, pixels.width,
             pixels.height, static_cast<int>(pixels.rowStride * sizeof(std::uint32_t)));
     }
+    const cairo_rectangle_int_t everything{0, 0, pixels.width, pixels.height};
+    cairo_region_union_rectangle(parts.notDrawnNow, &everything);
     gtk_widget_queue_draw(parts.canvas);
     for (const auto& [cover, place] : parts.covers)
         gtk_widget_queue_draw(cover);
@@ -585,6 +590,8 @@ void DesktopWindow::Invalidate(const DesktopRect& content) {
     if (!parts.image) return;
     cairo_surface_mark_dirty_rectangle(parts.image, content.x + parts.origin.x, content.y + parts.origin.y,
                                        content.width, content.height);
+    const cairo_rectangle_int_t changed{content.x, content.y, content.width, content.height};
+    cairo_region_union_rectangle(parts.notDrawnNow, &changed);
     gtk_widget_queue_draw_area(parts.canvas, content.x, content.y, content.width, content.height);
     invalidateCovers(parts, content);
 }
@@ -598,16 +605,19 @@ void DesktopWindow::DrawNow() {
     // the page changes. Such a window waits for the main loop.
     if (anyOverlayShown(parts)) return;
     // GTK draws a window only when its main loop runs; this draws the
-    // buffer straight onto the window, as the draw handler would.
+    // changed part of the buffer straight onto the window, as the draw
+    // handler would: a full window's pixels are a lot for the X server.
     GtkAllocation canvas;
     gtk_widget_get_allocation(parts.canvas, &canvas);
-    const cairo_rectangle_int_t area{canvas.x, canvas.y, canvas.width, canvas.height};
-    cairo_region_t* region = cairo_region_create_rectangle(&area);
+    const cairo_rectangle_int_t whole{0, 0, canvas.width, canvas.height};
+    cairo_region_intersect_rectangle(parts.notDrawnNow, &whole);
+    if (cairo_region_is_empty(parts.notDrawnNow)) return;
+    cairo_region_t* region = cairo_region_copy(parts.notDrawnNow);
+    cairo_region_translate(region, canvas.x, canvas.y);
+    cairo_region_destroy(std::exchange(parts.notDrawnNow, cairo_region_create()));
     GdkDrawingContext* context = gdk_window_begin_draw_frame(surface, region);
     cairo_t* painter = gdk_drawing_context_get_cairo_context(context);
     cairo_translate(painter, canvas.x, canvas.y);
-    cairo_rectangle(painter, 0, 0, canvas.width, canvas.height);
-    cairo_clip(painter);
     cairo_set_source_surface(painter, parts.image, -parts.origin.x, -parts.origin.y);
     cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
     cairo_paint(painter);

@@ -171,6 +171,15 @@ TEST(Component, NamesAreValidatedAndUniqueAmongTheOwnersComponents) {
     first->SetName("BUTTON1");
     EXPECT_EQ(owner.FindComponent("button1"), first);
     EXPECT_EQ(owner.FindComponent(""), nullptr);
+    // A name given up is free again, under its old spelling or another.
+    first->SetName("Renamed");
+    EXPECT_EQ(owner.FindComponent("Button1"), nullptr);
+    second->SetName("button1");
+    EXPECT_EQ(owner.FindComponent("BUTTON1"), second);
+    owner.RemoveComponent(second);
+    EXPECT_EQ(owner.FindComponent("button1"), nullptr);
+    first->SetName("Button1");
+    delete second;
 
     TComponent stranger(nullptr);
     stranger.SetName("Button1");
@@ -182,8 +191,11 @@ TEST(Component, MovingToAnotherOwnerLeavesTheFirst) {
     TComponent first(nullptr);
     TComponent second(nullptr);
     auto* moved = new TComponent(&first);
+    moved->SetName("Moved");
     second.InsertComponent(moved);
     EXPECT_EQ(first.ComponentCount(), 0);
+    EXPECT_EQ(first.FindComponent("moved"), nullptr);
+    EXPECT_EQ(second.FindComponent("MOVED"), moved);
     EXPECT_EQ(moved->Owner(), &second);
     EXPECT_THROW(first.Components(0), EListError);
 }

@@ -1,5 +1,7 @@
+#include "TestCanvas.h"
 #include "WindowTestSupport.h"
 
+#include "platform/win/Blit.h"
 #include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Painting.h"
@@ -134,6 +136,35 @@ TEST_F(PaintingTest, ChildrenAreClippedOutOfAClipChildrenParent) {
     ProcessMessages();
     EXPECT_EQ(pixel(5, 5), RGB(0, 0, 255));
     EXPECT_EQ(pixel(15, 15), red);
+}
+
+// A magnifier copies a few pixels from the desktop window's DC many times a
+// second: only those may be fetched from the screen, and fresh each time.
+TEST_F(PaintingTest, TheDesktopWindowsDCReadsOnlyThePixelsACopyReaches) {
+    const SIZE size = ScreenSize();
+    std::vector<TRect> asked;
+    int shade = 7;
+    ScreenPixelReader backend = SetScreenPixelReader(
+        [&](const TRect& rect, PixelSurface& screen) {
+            asked.push_back(rect);
+            for (int y = rect.Top; y < rect.Bottom; ++y)
+                for (int x = rect.Left; x < rect.Right; ++x)
+                    screen.Set(x, y, PixelFromColorRef(RGB(x, y, shade)));
+        },
+        640, 480);
+    TestCanvas lens(4, 2);
+    for (auto getDC : {GetDC, GetWindowDC}) {
+        HDC desktop = getDC(GetDesktopWindow());
+        ASSERT_NE(desktop, nullptr);
+        asked.clear();
+        ++shade;
+        BitBlt(lens.DC, 0, 0, 4, 2, desktop, 100, 50, SRCCOPY);
+        EXPECT_EQ(lens.At(3, 1), RGB(103, 51, shade));
+        EXPECT_EQ(asked, (std::vector<TRect>{{100, 50, 104, 52}}));
+        EXPECT_EQ(WindowFromDC(desktop), GetDesktopWindow());
+        ReleaseDC(GetDesktopWindow(), desktop);
+    }
+    SetScreenPixelReader(backend, size.cx, size.cy);
 }
 
 // ---- Scroll bars ----
