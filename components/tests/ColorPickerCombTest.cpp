@@ -78,7 +78,7 @@ TEST_F(ColorCombTest, CombHas127CellsWithThePureColoursAtItsCorners) {
         TColor color;
         int xSign, ySign;
     };
-    const Corner corners[6] = {{clFuchsia, 1, 0}, {clRed, 1, 1},   {clYellow, -1, 1},
+    const Corner corners[6] = {{clFuchsia, 1, 0}, {clRed, 1, 1},    {clYellow, -1, 1},
                                {clLime, -1, 0},   {clAqua, -1, -1}, {clBlue, 1, -1}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -265,6 +265,75 @@ TEST_F(ColorCombTest, TheCombsBottomStripBelongsToTheGreyRow) {
     EXPECT_EQ(button->SelectionColor(), popup()->GrayCells()[grey].Color);
 }
 
+// A drag begun on the slider follows the pointer up to and including the
+// slider's right edge, below the slider too, and not a pixel further.
+TEST_F(ColorCombTest, ASliderDragFollowsThePointerUpToTheRightEdge) {
+    openCustomArea();
+    const TRect slider = popup()->SliderRect();
+    const float span = static_cast<float>(slider.Bottom - slider.Top);
+    press({slider.Left + 5, slider.Top + 10});
+    struct Case {
+        TPoint at;
+        float brightness;
+    };
+    const Case cases[] = {
+        {{slider.Right, slider.Top + 52}, 1.0f - 52 / span},
+        {{slider.Left, slider.Bottom + 20}, 0.0f},
+        {{slider.Right + 1, slider.Top + 78}, 0.0f},
+        {{slider.Right, slider.Top + 78}, 1.0f - 78 / span},
+        {{slider.Left - 1, slider.Top + 26}, 1.0f - 78 / span},
+    };
+    for (const Case& c : cases) {
+        movePopup(c.at);
+        EXPECT_FLOAT_EQ(popup()->Brightness(), c.brightness) << c.at.x << ", " << c.at.y;
+    }
+    release({slider.Right, slider.Top + 78});
+    EXPECT_TRUE(button->DroppedDown());
+}
+
+// A point of the grey row's rectangle, below the comb, that lies in no grey cell.
+TEST_F(ColorCombTest, APressOrDragInTheGreyRowBesideItsCellsClearsTheChoice) {
+    openCustomArea();
+    const TRect comb = popup()->CombRect();
+    const TRect gray = popup()->GrayRect();
+    TPoint gap{-1, -1};
+    for (Integer y = std::max(gray.Top, comb.Bottom); y < gray.Bottom && gap.x < 0; ++y)
+        for (Integer x = gray.Left; x < gray.Right && gap.x < 0; ++x)
+            if (popup()->FindGrayCell(x, y) < 0) gap = {x, y};
+    ASSERT_GE(gap.x, 0);
+
+    press(grayCellPoint(5));
+    ASSERT_EQ(popup()->CustomIndex(), -6);
+    movePopup(gap);
+    EXPECT_EQ(popup()->CustomIndex(), 0) << "dragged off the cells";
+    release(gap);
+    EXPECT_TRUE(button->DroppedDown()) << "a release beside the cells chooses nothing";
+
+    press(grayCellPoint(5));
+    release(grayCellPoint(5));
+    ASSERT_FALSE(button->DroppedDown());
+    openCustomArea();
+    ASSERT_EQ(popup()->CustomIndex(), -6);
+    press(gap);
+    EXPECT_EQ(popup()->CustomIndex(), 0) << "pressed beside the cells";
+    release(gap);
+    EXPECT_TRUE(button->DroppedDown());
+}
+
+TEST_F(ColorCombTest, EveryCellsCentreShowsItsColour) {
+    openCustomArea();
+    const TCombArray& comb = popup()->CombCells();
+    for (std::size_t cell = 0; cell < comb.size(); ++cell)
+        EXPECT_EQ(PixelAt(popupWindow(), combCellPoint(static_cast<Integer>(cell))), comb[cell].Color)
+            << "comb cell " << cell;
+    // The grey row is drawn 4 pixels above where its cells are hit.
+    const TCombArray& grays = popup()->GrayCells();
+    for (std::size_t cell = 0; cell < grays.size(); ++cell) {
+        const TPoint hit = grayCellPoint(static_cast<Integer>(cell));
+        EXPECT_EQ(PixelAt(popupWindow(), {hit.x, hit.y - 4}), grays[cell].Color) << "grey cell " << cell;
+    }
+}
+
 TEST_F(ColorCombTest, WhileTheButtonIsHeldTheHintNamesTheChosenCell) {
     button->SetShowHint(true);
     openCustomArea();
@@ -302,7 +371,8 @@ TEST_F(ColorCombTest, TheChosenCellIsOutlinedInInvertedColours) {
             EXPECT_EQ(now, was ^ PixelColourMask) << x << ", " << y;
         }
     EXPECT_GE(outlined, 6 * popup()->HexSize()) << "a line all round the hexagon";
-    EXPECT_EQ(PixelAt(popupWindow(), centre), popup()->CombCells()[chosen].Color) << "the cell keeps its fill";
+    EXPECT_EQ(PixelAt(popupWindow(), centre), popup()->CombCells()[chosen].Color)
+        << "the cell keeps its fill";
     release(combCellPoint(chosen));
 }
 
@@ -312,7 +382,8 @@ TEST_F(ColorCombTest, TheSlidersMarkerPointsAtTheBrightness) {
     const Integer H = slider.Height() - 1;
     // The triangle's middle row, three pixels right of its tip.
     auto markerAt = [&](float Brightness) {
-        return TPoint{slider.Left + 11 + 3, slider.Top + static_cast<Integer>(std::lround((1 - Brightness) * H))};
+        return TPoint{slider.Left + 11 + 3,
+                      slider.Top + static_cast<Integer>(std::lround((1 - Brightness) * H))};
     };
     EXPECT_EQ(PixelAt(popupWindow(), markerAt(1)), clBlack);
     EXPECT_EQ(PixelAt(popupWindow(), {slider.Left + 5, slider.Top}), clWhite) << "the gradient's top";
