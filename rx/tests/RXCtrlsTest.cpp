@@ -316,6 +316,15 @@ TEST_F(SpeedButtonTest, ButtonsOfAGroupReleaseEachOther) {
     EXPECT_FALSE(plain.Down()) << "a button without a group is never down";
 }
 
+struct ButtonLog : TObject {
+    int clicks = 0;
+    int doubleClicks = 0;
+    int entered = 0;
+    void Clicked(TObject*) { ++clicks; }
+    void DoubleClicked(TObject*) { ++doubleClicks; }
+    void Entered(TObject*) { ++entered; }
+};
+
 TEST_F(SpeedButtonTest, AClickInsideFiresOnClickAndThePictureIsSaved) {
     auto glyph = framedGlyph(clRed);
     auto* up = button(5, glyph.get());
@@ -328,16 +337,11 @@ TEST_F(SpeedButtonTest, AClickInsideFiresOnClickAndThePictureIsSaved) {
     flat->SetFlat(true);
     auto* pressed = button(145, glyph.get());
     show();
-    int clicks = 0;
-    struct Counter : TObject {
-        int* count;
-        void Clicked(TObject*) { ++*count; }
-    } counter;
-    counter.count = &clicks;
-    up->OnClick = TNotifyEvent(&counter, &Counter::Clicked);
+    ButtonLog log;
+    up->OnClick = TNotifyEvent(&log, &ButtonLog::Clicked);
     backend.Click(form->Handle(), {20, 20});
     Application->ProcessMessages();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log.clicks, 1);
     backend.MouseDown(form->Handle(), {160, 20});
     Application->ProcessMessages();
     EXPECT_EQ(pressed->ButtonState(), rbsDown);
@@ -372,20 +376,15 @@ TEST_F(SpeedButtonTest, AGlyphOfANewSizeIsShownWholeWhileOthersKeepTheOldSize) {
 TEST_F(SpeedButtonTest, AReleaseJustPastTheRightOrBottomEdgeClicksNothing) {
     auto* pressed = button(10);
     show();
-    int clicks = 0;
-    struct Counter : TObject {
-        int* count;
-        void Clicked(TObject*) { ++*count; }
-    } counter;
-    counter.count = &clicks;
-    pressed->OnClick = TNotifyEvent(&counter, &Counter::Clicked);
+    ButtonLog log;
+    pressed->OnClick = TNotifyEvent(&log, &ButtonLog::Clicked);
     struct Case {
         TPoint release;
         int clicks;
     };
     // The button covers (10, 5) to (39, 34).
     for (const Case& c : {Case{{39, 34}, 1}, Case{{40, 20}, 0}, Case{{20, 35}, 0}}) {
-        clicks = 0;
+        log.clicks = 0;
         backend.MouseDown(form->Handle(), {20, 20});
         Application->ProcessMessages();
         backend.MoveMouse(form->Handle(), c.release);
@@ -393,7 +392,7 @@ TEST_F(SpeedButtonTest, AReleaseJustPastTheRightOrBottomEdgeClicksNothing) {
         EXPECT_EQ(pressed->ButtonState(), c.clicks ? rbsDown : rbsUp) << c.release.x << ", " << c.release.y;
         backend.MouseUp(form->Handle(), c.release);
         Application->ProcessMessages();
-        EXPECT_EQ(clicks, c.clicks) << c.release.x << ", " << c.release.y;
+        EXPECT_EQ(log.clicks, c.clicks) << c.release.x << ", " << c.release.y;
     }
 }
 
@@ -415,13 +414,8 @@ TEST_F(SpeedButtonTest, APressOpensTheDropDownMenuBesideTheButtonAndClicksNothin
     auto* dropDown = button(50);
     TNotedMenu menu(nullptr);
     dropDown->SetDropDownMenu(&menu);
-    int clicks = 0;
-    struct Counter : TObject {
-        int* count;
-        void Clicked(TObject*) { ++*count; }
-    } counter;
-    counter.count = &clicks;
-    dropDown->OnClick = TNotifyEvent(&counter, &Counter::Clicked);
+    ButtonLog log;
+    dropDown->OnClick = TNotifyEvent(&log, &ButtonLog::Clicked);
     show();
     // The button is 30 x 30.
     const DropDownCase cases[] = {
@@ -440,11 +434,11 @@ TEST_F(SpeedButtonTest, APressOpensTheDropDownMenuBesideTheButtonAndClicksNothin
         EXPECT_EQ(menu.popups[0].y, expected.y) << c.position << " " << c.alignment;
         EXPECT_EQ(dropDown->ButtonState(), rbsUp);
     }
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(log.clicks, 0);
     menu.SetAutoPopup(false);
     backend.Click(form->Handle(), {60, 20});
     Application->ProcessMessages();
-    EXPECT_EQ(clicks, 1) << "a menu without AutoPopup leaves the press a click";
+    EXPECT_EQ(log.clicks, 1) << "a menu without AutoPopup leaves the press a click";
 }
 
 TEST_F(SpeedButtonTest, AFreedDropDownMenuIsForgotten) {
@@ -528,28 +522,14 @@ TEST_F(SpeedButtonTest, TheParentIsMarkedAsCopyingUntilItsChildrenUnderTheButton
 TEST_F(SpeedButtonTest, ItsCaptionsAcceleratorClicksAnEnabledButton) {
     auto* accelerated = button(10);
     accelerated->SetCaption("&Go");
-    int clicks = 0;
-    struct Counter : TObject {
-        int* count;
-        void Clicked(TObject*) { ++*count; }
-    } counter;
-    counter.count = &clicks;
-    accelerated->OnClick = TNotifyEvent(&counter, &Counter::Clicked);
+    ButtonLog log;
+    accelerated->OnClick = TNotifyEvent(&log, &ButtonLog::Clicked);
     EXPECT_EQ(accelerated->Perform(CM_DIALOGCHAR, 'g', 0), 1);
     EXPECT_EQ(accelerated->Perform(CM_DIALOGCHAR, 'o', 0), 0);
     accelerated->SetEnabled(false);
     EXPECT_EQ(accelerated->Perform(CM_DIALOGCHAR, 'G', 0), 0);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log.clicks, 1);
 }
-
-struct ButtonLog : TObject {
-    int clicks = 0;
-    int doubleClicks = 0;
-    int entered = 0;
-    void Clicked(TObject*) { ++clicks; }
-    void DoubleClicked(TObject*) { ++doubleClicks; }
-    void Entered(TObject*) { ++entered; }
-};
 
 // Only a button that is down hears a double click: a grouped one, which its
 // first click put down.
