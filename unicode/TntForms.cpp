@@ -291,6 +291,12 @@ void TTntForm::CreateWindowHandle(const TCreateParams& Params) {
     TCreateParams params = Params;
     params.ExStyle &= ~WS_EX_LAYERED;
     CreateUnicodeHandle(this, params, WideString());
+    // Made without the layered style, the window gets it and its opacity
+    // when the translucency is switched on afresh.
+    if (AlphaBlend()) {
+        SetAlphaBlend(false);
+        SetAlphaBlend(true);
+    }
 }
 
 void TTntForm::UpdateActions() {

@@ -139,6 +139,7 @@ void HeadlessBackend::WindowCreated(HWND window, const TRect&) {
 void HeadlessBackend::WindowDestroyed(HWND window) {
     std::lock_guard lock(mutex_);
     shown_.erase(window);
+    opacity_.erase(window);
 }
 
 void HeadlessBackend::WindowMoved(HWND, const TRect&) {}
@@ -150,6 +151,12 @@ void HeadlessBackend::WindowShown(HWND window, bool visible) {
 
 void HeadlessBackend::WindowTextChanged(HWND, const WideString&) {}
 void HeadlessBackend::WindowShapeChanged(HWND, const std::optional<Region>&) {}
+
+void HeadlessBackend::WindowOpacityChanged(HWND window, BYTE opacity) {
+    std::lock_guard lock(mutex_);
+    opacity_[window] = opacity;
+}
+
 void HeadlessBackend::WindowActivated(HWND) {}
 // The pixels stay with the window system, where Capture reads them.
 void HeadlessBackend::Present(HWND, const PixelSurface&, const TRect&) {}
@@ -472,4 +479,10 @@ bool HeadlessBackend::IsShown(HWND window) const {
     std::lock_guard lock(mutex_);
     auto found = shown_.find(window);
     return found != shown_.end() && found->second;
+}
+
+BYTE HeadlessBackend::Opacity(HWND window) const {
+    std::lock_guard lock(mutex_);
+    auto found = opacity_.find(window);
+    return found != opacity_.end() ? found->second : BYTE{255};
 }

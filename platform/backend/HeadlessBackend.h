@@ -35,6 +35,7 @@ public:
     void WindowShown(HWND window, bool visible) override;
     void WindowTextChanged(HWND window, const WideString& text) override;
     void WindowShapeChanged(HWND window, const std::optional<Region>& shape) override;
+    void WindowOpacityChanged(HWND window, BYTE opacity) override;
     void WindowActivated(HWND window) override;
     void FocusMoved(HWND window) override;
     void Present(HWND window, const PixelSurface& pixels, const TRect& changed) override;
@@ -108,6 +109,8 @@ public:
     std::shared_ptr<PixelSurface> Capture(HWND window, bool clientOnly = false) const;
     bool SavePng(HWND window, const std::string& path, bool clientOnly = false) const;
     bool IsShown(HWND window) const;
+    // The opacity the window was last given, 255 (opaque) until then.
+    BYTE Opacity(HWND window) const;
     CursorShape CurrentCursor() const;
     std::vector<WideString> OpenedUrls() const;
     // The host window of the web view that has the keyboard, or null.
@@ -137,6 +140,7 @@ private:
     std::size_t waitsWhenBoxAsked_ = 0;
     SIZE screen_;
     std::map<HWND, bool> shown_;
+    std::map<HWND, BYTE> opacity_;
     std::optional<WideString> clipboard_;
     WideString selection_;
     CursorShape cursor_ = CursorShape::Arrow;

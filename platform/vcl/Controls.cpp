@@ -1873,6 +1873,47 @@ void TWinControl::AdjustClientRect(TRect&) {}
 
 namespace {
 
+// A control held by both side edges, or by neither, stays so in the mirror.
+TAnchors mirroredAnchors(TAnchors Anchors) {
+    if (Anchors.Contains(akLeft) == Anchors.Contains(akRight)) return Anchors;
+    const TAnchors sides{akLeft, akRight};
+    return Anchors - sides + (Anchors.Contains(akLeft) ? TAnchors{akRight} : TAnchors{akLeft});
+}
+
+} // namespace
+
+void TWinControl::FlipChildren(bool AllLevels) {
+    if (ControlCount() == 0) return;
+    std::vector<TControl*> edgeAligned;
+    for (Integer i = 0; i < ControlCount(); ++i)
+        if (Controls(i)->Align() == alLeft || Controls(i)->Align() == alRight)
+            edgeAligned.push_back(Controls(i));
+    DisableAlign();
+    try {
+        DoFlipChildren();
+        for (TControl* control : edgeAligned)
+            control->SetAlign(control->Align() == alLeft ? alRight : alLeft);
+    } catch (...) {
+        EnableAlign();
+        throw;
+    }
+    EnableAlign();
+    if (!AllLevels) return;
+    for (Integer i = 0; i < ControlCount(); ++i)
+        if (auto* windowed = dynamic_cast<TWinControl*>(Controls(i))) windowed->FlipChildren(true);
+}
+
+void TWinControl::DoFlipChildren() {
+    const Integer width = ClientWidth();
+    for (Integer i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        control->SetLeft(width - control->Width() - control->Left());
+        control->SetAnchors(mirroredAnchors(control->Anchors()));
+    }
+}
+
+namespace {
+
 // Places the children of one alignment in Rect, which shrinks by what they take.
 class ChildAligner {
 public:

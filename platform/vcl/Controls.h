@@ -796,6 +796,10 @@ public:
     void ScrollBy(Integer DeltaX, Integer DeltaY);
     // Paints the control and its windowed children into another DC, at X, Y.
     void PaintTo(HDC DC, Integer X, Integer Y);
+    // Mirrors the children across the client width for a right-to-left
+    // layout: positions, left and right alignment, a lone left or right
+    // anchor; AllLevels mirrors the windowed children's children too.
+    virtual void FlipChildren(bool AllLevels);
 
     // ---- Focus and tab order ----
     virtual bool CanFocus();
@@ -869,6 +873,8 @@ protected:
     // Makes the control a subclass of a standard control class: its window
     // procedure becomes the default one, the class name the control's.
     void CreateSubClass(TCreateParams& Params, LPCSTR ControlClassName);
+    // The step of FlipChildren that moves the children, while alignment waits.
+    virtual void DoFlipChildren();
     // Positions the children by their Align and Anchors inside Rect.
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     // The part of the client area that aligned children share.

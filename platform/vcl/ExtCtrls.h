@@ -208,6 +208,8 @@ public:
     Integer ButtonCount() const { return static_cast<Integer>(buttons_.size()); }
     TRadioButton* Buttons(Integer Index) const;
 
+    // The group places its buttons itself, mirrored or not: flipping leaves them be.
+    void FlipChildren(bool) override {}
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void ReadState(TReader* Reader) override;
     void Loaded() override;

@@ -17,9 +17,11 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Icons.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Mouse.h"
+#include "platform/win/Painting.h"
 #include "platform/win/ResourceImages.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Timers.h"
@@ -256,6 +258,39 @@ void TCustomForm::CreateWnd() {
     if (!icon_->Empty()) iconChanged(icon_.get());
 }
 
+void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
+    TScrollingWinControl::CreateWindowHandle(Params);
+    applyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+    if (alphaBlend_ == Value) return;
+    alphaBlend_ = Value;
+    applyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value) {
+    if (alphaBlendValue_ == Value) return;
+    alphaBlendValue_ = Value;
+    applyAlphaBlend();
+}
+
+// The window is layered only while it is translucent; back to opaque, it is
+// painted afresh as a plain window.
+void TCustomForm::applyAlphaBlend() {
+    if (!HandleAllocated() || ComponentState().Contains(csDesigning)) return;
+    const HWND window = WindowHandle();
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    const auto layered = static_cast<LONG>(WS_EX_LAYERED);
+    if (alphaBlend_) {
+        if (!(exStyle & layered)) SetWindowLongA(window, GWL_EXSTYLE, exStyle | layered);
+        SetLayeredWindowAttributes(window, 0, alphaBlendValue_, LWA_ALPHA);
+    } else {
+        SetWindowLongA(window, GWL_EXSTYLE, exStyle & ~layered);
+        RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
 // There are no MDI frame windows here, so an MDI child never finds one.
 void TCustomForm::CreateParams(TCreateParams& Params) {
     if (formStyle_ == fsMDIChild) throw EInvalidOperation(SNoMDIForm);
@@ -291,6 +326,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     if (icons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
     if (icons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+    if (alphaBlend_ && !ComponentState().Contains(csDesigning)) Params.ExStyle |= WS_EX_LAYERED;
     if (windowState_ == wsMinimized) Params.Style |= WS_MINIMIZE;
     if (windowState_ == wsMaximized) Params.Style |= WS_MAXIMIZE;
 }
@@ -1462,6 +1498,9 @@ const TTypeInfo* const closeActionType =
 const TClass customFormClass =
     DescribeClass<TCustomForm, TScrollingWinControl>([](TClassBuilder<TCustomForm>& c) {
         c.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+        c.Property("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).Default(false);
+        c.Property("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue)
+            .Default(Byte{255});
         c.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
             .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
         c.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)

@@ -105,6 +105,12 @@ public:
     void SetTextHeight(Integer Value) { textHeight_ = Value; }
     bool OldCreateOrder() const { return oldCreateOrder_; }
     void SetOldCreateOrder(bool Value) { oldCreateOrder_ = Value; }
+    // While AlphaBlend is set the form's window is layered and shown with the
+    // opacity AlphaBlendValue (0 transparent, 255 opaque).
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool Value);
+    Byte AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(Byte Value);
     // Before the window exists, the client size of a form being read is kept
     // and applied when reading ends.
     void SetClientWidth(Integer Value);
@@ -165,6 +171,8 @@ protected:
     void LoadFormResource();
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    // Gives the new window its translucency.
+    void CreateWindowHandle(const TCreateParams& Params) override;
     void PaintWindow(HDC DC) override;
     TRect GetClientRect() override;
     virtual void DoCreate();
@@ -187,6 +195,7 @@ private:
     void WMClose(TMessage& Message);
     void setActive(bool Value);
     void iconChanged(TObject* Sender);
+    void applyAlphaBlend();
     TRect clientRectOfStyle();
     void setWindowFocus();
     void placeWindow();
@@ -210,6 +219,8 @@ private:
     Integer pendingClientWidth_ = 0;
     Integer pendingClientHeight_ = 0;
     bool oldCreateOrder_ = false;
+    bool alphaBlend_ = false;
+    Byte alphaBlendValue_ = 255;
     bool keyPreview_ = false;
     AnsiString helpFile_;
     bool active_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowObjects.h"
@@ -88,6 +89,7 @@ void introduceWindows(Backend& backend) {
         backend.WindowCreated(topLevel->handle, topLevel->rect);
         backend.WindowTextChanged(topLevel->handle, topLevel->text);
         if (topLevel->windowRegion) backend.WindowShapeChanged(topLevel->handle, topLevel->windowRegion);
+        if (topLevel->layered) backend.WindowOpacityChanged(topLevel->handle, WindowOpacity(*topLevel));
         backend.WindowShown(topLevel->handle, topLevel->style & WS_VISIBLE);
     }
 }

@@ -103,6 +103,12 @@ public:
         (void)minimum;
         (void)maximum;
     }
+    // The opacity the window is shown with, 0 (transparent) to 255 (opaque,
+    // as every window starts).
+    virtual void WindowOpacityChanged(HWND window, BYTE opacity) {
+        (void)window;
+        (void)opacity;
+    }
     // The window became the active one of the program (or stayed on top).
     virtual void WindowActivated(HWND window) = 0;
     // The keyboard focus moved to `window` (null: to none of our windows). A

@@ -63,6 +63,13 @@ struct WindowProperty {
     bool ownsAtom = false;
 };
 
+// What SetLayeredWindowAttributes gave a layered window.
+struct LayeredAttributes {
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> windowClass;
@@ -94,6 +101,8 @@ struct Window {
     bool redrawDisabled = false;
     // In window coordinates; input and painting stay inside it.
     std::optional<Region> windowRegion;
+    // Set while the window has WS_EX_LAYERED and was given its attributes.
+    std::optional<LayeredAttributes> layered;
     // Top-level windows keep their pixels, frame included.
     std::shared_ptr<PixelSurface> surface;
     // What changed on the surface since the backend was last shown it.

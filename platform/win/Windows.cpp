@@ -5,6 +5,7 @@
 #include "platform/win/BackendInterface.h"
 #include "platform/win/Caret.h"
 #include "platform/win/Focus.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Mouse.h"
 #include "platform/win/Painting.h"
@@ -594,6 +595,7 @@ LONG_PTR changeStyle(Window& window, int index, DWORD newStyle, CharSet writer) 
     if (!FindWindowObject(window.handle)) return 0;
     DWORD previous = slot;
     slot = change.styleNew;
+    if (index == GWL_EXSTYLE && ((previous ^ slot) & WS_EX_LAYERED)) LayeredStyleChanged(window);
     change.styleOld = previous;
     SendMessageFrom(writer, window.handle, WM_STYLECHANGED, static_cast<WPARAM>(index),
                     reinterpret_cast<LPARAM>(&change));

@@ -88,6 +88,19 @@ TEST_F(RadioGroupTest, ButtonsFillTheFrameColumnByColumn) {
     EXPECT_EQ(group->Buttons(1)->Caption(), u"два");
 }
 
+TEST_F(RadioGroupTest, FlippingTheFormMovesTheGroupButNotItsButtons) {
+    addItems({u"один", u"два", u"три"});
+    group->SetColumns(2);
+    form->Show();
+    std::vector<TRect> arranged;
+    for (Integer i = 0; i < group->ButtonCount(); ++i)
+        arranged.push_back(group->Buttons(i)->BoundsRect());
+    form->FlipChildren(true);
+    EXPECT_EQ(group->Left(), 400 - 250 - 10);
+    for (Integer i = 0; i < group->ButtonCount(); ++i)
+        EXPECT_EQ(group->Buttons(i)->BoundsRect(), arranged[i]) << "button " << i;
+}
+
 class TGroupClicks : public TObject {
 public:
     Integer clicks = 0;

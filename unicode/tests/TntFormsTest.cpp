@@ -9,6 +9,7 @@
 #include "platform/vcl/StdActns.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Focus.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Windows.h"
@@ -140,6 +141,33 @@ TEST_F(HookTest, AWideFormShowsItsWideCaption) {
     EXPECT_EQ(wideForm->Caption(), u"Окно 窓");
     wideForm->SetFormStyle(fsMDIChild);
     EXPECT_THROW(wideForm->RecreateWnd(), EInvalidOperation);
+}
+
+// Made either way, the wide form's window is layered and shown with the
+// opacity its form resource gives, the first window and the ones after it.
+TEST_F(HookTest, AWideFormsNewWindowsAreShownWithTheOpacityOfItsResource) {
+    for (bool unicodePlatform : {true, false}) {
+        SCOPED_TRACE(unicodePlatform ? "Unicode platform" : "ANSI platform");
+        Win32PlatformIsUnicode = unicodePlatform;
+        std::unique_ptr<TTntForm> wideForm(new TTntForm(nullptr));
+        ReadComponentText("object Translucent: TTntForm\n  Width = 200\n  Height = 100\n"
+                          "  AlphaBlend = True\n  AlphaBlendValue = 77\nend\n",
+                          wideForm.get());
+        wideForm->Show();
+        for (int window = 0; window < 2; ++window) {
+            const HWND handle = wideForm->Handle();
+            EXPECT_EQ(IsWindowUnicode(handle), unicodePlatform);
+            EXPECT_TRUE(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_LAYERED);
+            BYTE alpha = 0;
+            DWORD flags = 0;
+            EXPECT_TRUE(GetLayeredWindowAttributes(handle, nullptr, &alpha, &flags));
+            EXPECT_EQ(alpha, 77);
+            EXPECT_EQ(flags, LWA_ALPHA);
+            EXPECT_EQ(backend.Opacity(handle), 77);
+            wideForm->RecreateWnd();
+        }
+    }
+    Win32PlatformIsUnicode = true;
 }
 
 // A real selection in a wide form's menu bar: the form, not the menu's own

@@ -279,8 +279,11 @@ gboolean closeRequested(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// GTK gives the desktop a top-level window's opacity only when it changes
+// after the window is realized: one set before is handed over here.
 void windowRealized(GtkWidget* window, gpointer data) {
     gtk_im_context_set_client_window(static_cast<Parts*>(data)->input, gtk_widget_get_window(window));
+    gdk_window_set_opacity(gtk_widget_get_window(window), gtk_widget_get_opacity(window));
 }
 
 gboolean drawCover(GtkWidget* cover, cairo_t* painter, gpointer data) {
@@ -561,6 +564,12 @@ void DesktopWindow::SetShape(const std::vector<DesktopRect>* parts) {
     gtk_widget_shape_combine_region(parts_->window, region);
     gtk_widget_input_shape_combine_region(parts_->window, region);
     if (region) cairo_region_destroy(region);
+}
+
+// On a top-level window this is the window manager's opacity hint
+// (_NET_WM_WINDOW_OPACITY), which a compositing desktop honours.
+void DesktopWindow::SetOpacity(double opacity) {
+    gtk_widget_set_opacity(parts_->window, opacity);
 }
 
 void DesktopWindow::ShowPixels(const DesktopPixels& pixels, DesktopPoint origin) {

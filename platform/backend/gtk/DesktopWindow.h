@@ -128,6 +128,9 @@ public:
     void FocusContent();
     // The parts of the content the window consists of; none: all of it.
     void SetShape(const std::vector<DesktopRect>* parts);
+    // 0 (transparent) to 1 (opaque); the desktop blends the whole window
+    // with what lies below it.
+    void SetOpacity(double opacity);
 
     // The content shows `pixels` from `origin` on; the buffer must stay until
     // replaced or the window goes.

@@ -189,6 +189,7 @@ struct GtkBackend::TopLevel : DesktopWindowListener {
     bool drawnOnce = false;
     WideString title;
     std::optional<Region> shape;
+    BYTE opacity = 255;
     // The frame's least and greatest size; none: the desktop's own.
     std::optional<std::pair<SIZE, SIZE>> sizeLimits;
     // Held so that the pixels the desktop window draws from stay while it shows them.
@@ -384,6 +385,15 @@ void GtkBackend::WindowSizeLimits(HWND window, SIZE minimum, SIZE maximum) {
     });
 }
 
+void GtkBackend::WindowOpacityChanged(HWND window, BYTE opacity) {
+    onDesktopThread([this, window, opacity] {
+        TopLevel* topLevel = find(window);
+        if (!topLevel) return;
+        topLevel->opacity = opacity;
+        applyOpacity(*topLevel);
+    });
+}
+
 void GtkBackend::WindowActivated(HWND window) {
     std::vector<HWND> covering = topmostPopUpsBelow(window);
     onDesktopThread([this, window, covering] {
@@ -452,6 +462,7 @@ void GtkBackend::buildDesktopWindow(TopLevel& topLevel) {
     topLevel.desktop = std::move(desktop);
     applySizeLimits(topLevel);
     applyShape(topLevel);
+    applyOpacity(topLevel);
 }
 
 void GtkBackend::releaseDesktopWindow(TopLevel& topLevel) {
@@ -512,6 +523,11 @@ void GtkBackend::applyShape(TopLevel& topLevel) {
     for (const TRect& part : topLevel.shape->Rectangles())
         parts.push_back(desktopRect(OffsetRectBy(part, -in.Left, -in.Top)));
     topLevel.desktop->SetShape(&parts);
+}
+
+void GtkBackend::applyOpacity(TopLevel& topLevel) {
+    constexpr double opaque = 255.0;
+    if (topLevel.desktop) topLevel.desktop->SetOpacity(topLevel.opacity / opaque);
 }
 
 DesktopWindow* GtkBackend::DesktopWindowOf(HWND topLevel) const {

@@ -37,6 +37,7 @@ public:
     void WindowTextChanged(HWND window, const WideString& text) override;
     void WindowShapeChanged(HWND window, const std::optional<Region>& shape) override;
     void WindowSizeLimits(HWND window, SIZE minimum, SIZE maximum) override;
+    void WindowOpacityChanged(HWND window, BYTE opacity) override;
     void WindowActivated(HWND window) override;
     void FocusMoved(HWND window) override;
     void Present(HWND window, const PixelSurface& pixels, const TRect& changed) override;
@@ -85,6 +86,7 @@ private:
     void showPixels(TopLevel& topLevel);
     void applySizeLimits(TopLevel& topLevel);
     void applyShape(TopLevel& topLevel);
+    void applyOpacity(TopLevel& topLevel);
     std::shared_ptr<DesktopCursor> cursorFor(CursorShape shape, HCURSOR cursor);
     void followCapture();
     void followPointer();

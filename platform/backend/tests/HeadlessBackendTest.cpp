@@ -6,6 +6,7 @@
 #include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Regions.h"
 #include "platform/win/Shell.h"
@@ -180,6 +181,59 @@ TEST_F(HeadlessBackendTest, WindowsAndTheScreenReadBackAsPixels) {
     ASSERT_TRUE(backend.SavePng(window, path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     std::filesystem::remove(path);
+}
+
+TEST_F(HeadlessBackendTest, ALayeredWindowIsShownWithItsAlphaUntilItIsLayeredNoMore) {
+    const LONG plain = GetWindowLongW(window, GWL_EXSTYLE);
+    SetWindowLongW(window, GWL_EXSTYLE, plain | static_cast<LONG>(WS_EX_LAYERED));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    EXPECT_FALSE(GetLayeredWindowAttributes(window, &key, &alpha, &flags));
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, red, 128, LWA_ALPHA | LWA_COLORKEY));
+    ASSERT_TRUE(GetLayeredWindowAttributes(window, &key, &alpha, &flags));
+    EXPECT_EQ(key, red);
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, LWA_ALPHA | LWA_COLORKEY);
+    EXPECT_EQ(backend.Opacity(window), 128);
+    // The alpha counts only with its flag.
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, red, 128, LWA_COLORKEY));
+    EXPECT_EQ(backend.Opacity(window), 255);
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, 0, 40, LWA_ALPHA));
+    EXPECT_EQ(backend.Opacity(window), 40);
+
+    // Without the style the window is opaque, and layered again it has no
+    // attributes until it is given them.
+    SetWindowLongW(window, GWL_EXSTYLE, plain);
+    EXPECT_EQ(backend.Opacity(window), 255);
+    SetWindowLongW(window, GWL_EXSTYLE, plain | static_cast<LONG>(WS_EX_LAYERED));
+    EXPECT_FALSE(GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr));
+    EXPECT_EQ(backend.Opacity(window), 255);
+}
+
+TEST_F(HeadlessBackendTest, LayeredAttributesAreRefusedWhereTheyCannotApply) {
+    HWND layered = CreateWindowExW(WS_EX_LAYERED, u"RedWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    HWND child = CreateWindowExW(WS_EX_LAYERED, u"RedWindow", u"", WS_CHILD, 0, 0, 10, 10, layered, nullptr,
+                                 nullptr, nullptr);
+    HWND gone = CreateWindowExW(WS_EX_LAYERED, u"RedWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    DestroyWindow(gone);
+    struct Refused {
+        const char* what;
+        HWND window;
+        DWORD flags;
+        DWORD error;
+    };
+    for (const Refused& each : {Refused{"not layered", window, LWA_ALPHA, ERROR_INVALID_PARAMETER},
+                                Refused{"a child", child, LWA_ALPHA, ERROR_INVALID_PARAMETER},
+                                Refused{"an unknown flag", layered, LWA_ALPHA | 4, ERROR_INVALID_PARAMETER},
+                                Refused{"no window", gone, LWA_ALPHA, ERROR_INVALID_WINDOW_HANDLE}}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(SetLayeredWindowAttributes(each.window, 0, 100, each.flags)) << each.what;
+        EXPECT_EQ(GetLastError(), each.error) << each.what;
+    }
+    EXPECT_EQ(backend.Opacity(layered), 255);
 }
 
 TEST_F(HeadlessBackendTest, ClipboardTextAndOpenedAddressesGoThroughTheBackend) {

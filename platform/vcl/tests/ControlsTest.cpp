@@ -158,6 +158,75 @@ TEST_F(ControlsTest, AlignPlacesTopBottomLeftRightAndClientChildrenAndSkipsHidde
     check({{hidden, {0, 30, 320, 130}}, {left, {0, 130, 40, 170}}, {client, {45, 130, 270, 170}}});
 }
 
+TEST_F(ControlsTest, FlipChildrenMirrorsPlacesEdgesAndLoneSideAnchors) {
+    auto form = plainForm(300, 200);
+    form->SetAutoScroll(false);
+    form->HandleNeeded();
+    TBox* plain = child<TBox>(form.get(), alNone, {10, 10, 50, 20});
+    TMark* mark = child<TMark>(form.get(), alNone, {0, 40, 30, 10});
+    TBox* left = child<TBox>(form.get(), alLeft, {0, 0, 40, 10});
+    TBox* right = child<TBox>(form.get(), alRight, {0, 0, 50, 10});
+    TBox* heldRight = child<TBox>(form.get(), alNone, {200, 60, 20, 20});
+    heldRight->SetAnchors({akRight, akTop});
+    TBox* heldBothSides = child<TBox>(form.get(), alNone, {100, 90, 50, 20});
+    heldBothSides->SetAnchors({akLeft, akRight, akTop});
+    TBox* outer = child<TBox>(form.get(), alNone, {60, 120, 100, 60});
+    TBox* inner = child<TBox>(outer, alNone, {10, 10, 30, 20});
+
+    struct Expected {
+        TControl* control;
+        TRect bounds;
+        TAlign align;
+        TAnchors anchors;
+    };
+    auto check = [](const std::vector<Expected>& cases) {
+        for (const Expected& each : cases) {
+            SCOPED_TRACE(::testing::Message() << each.control->ClassName() << " at " << each.bounds.Left);
+            EXPECT_EQ(each.control->BoundsRect(), each.bounds);
+            EXPECT_EQ(each.control->Align(), each.align);
+            EXPECT_EQ(each.control->Anchors(), each.anchors);
+        }
+    };
+    const TAnchors leftEdge{akLeft, akTop, akBottom};
+    const TAnchors rightEdge{akRight, akTop, akBottom};
+    const std::vector<Expected> before{{plain, {10, 10, 60, 30}, alNone, DefaultAnchors},
+                                       {mark, {0, 40, 30, 50}, alNone, DefaultAnchors},
+                                       {left, {0, 0, 40, 200}, alLeft, leftEdge},
+                                       {right, {250, 0, 300, 200}, alRight, rightEdge},
+                                       {heldRight, {200, 60, 220, 80}, alNone, {akRight, akTop}},
+                                       {heldBothSides, {100, 90, 150, 110}, alNone, {akLeft, akRight, akTop}},
+                                       {outer, {60, 120, 160, 180}, alNone, DefaultAnchors},
+                                       {inner, {10, 10, 40, 30}, alNone, DefaultAnchors}};
+    check(before);
+
+    // A side anchor goes to the other side, so the mirrored layout keeps its
+    // distances from the mirrored edges.
+    form->FlipChildren(false);
+    const TAnchors heldByRightEdge{akRight, akTop};
+    check({{plain, {240, 10, 290, 30}, alNone, heldByRightEdge},
+           {mark, {270, 40, 300, 50}, alNone, heldByRightEdge},
+           {left, {260, 0, 300, 200}, alRight, rightEdge},
+           {right, {0, 0, 50, 200}, alLeft, leftEdge},
+           {heldRight, {80, 60, 100, 80}, alNone, DefaultAnchors},
+           {heldBothSides, {150, 90, 200, 110}, alNone, {akLeft, akRight, akTop}},
+           {outer, {140, 120, 240, 180}, alNone, heldByRightEdge},
+           {inner, {10, 10, 40, 30}, alNone, DefaultAnchors}});
+    form->SetWidth(320);
+    EXPECT_EQ(plain->Left(), 260);
+    EXPECT_EQ(heldRight->Left(), 80);
+    EXPECT_EQ(heldBothSides->BoundsRect(), (TRect{150, 90, 220, 110}));
+    form->SetWidth(300);
+
+    // Twice is the layout the form began with; every level reaches the
+    // children's children.
+    form->FlipChildren(false);
+    check(before);
+    form->FlipChildren(true);
+    EXPECT_EQ(outer->Left(), 140);
+    EXPECT_EQ(inner->BoundsRect(), (TRect{60, 10, 90, 30}));
+    EXPECT_EQ(inner->Anchors(), heldByRightEdge);
+}
+
 TEST_F(ControlsTest, ConstraintsAndOnCanResizeLimitTheBounds) {
     auto form = plainForm();
     form->HandleNeeded();

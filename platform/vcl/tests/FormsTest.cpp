@@ -11,6 +11,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Icons.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ResourceImages.h"
@@ -233,6 +234,60 @@ TEST_F(StockFormTest, TheIconGoesToTheWindow) {
     EXPECT_NE(SendMessageA(form->Handle(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(form->Handle(), WM_GETICON, ICON_BIG, 0)),
               form->Icon()->Handle());
+}
+
+// The window's translucency as the desktop is told it: none while the window
+// is not layered.
+struct Translucency {
+    bool layered = false;
+    BYTE backendOpacity = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+};
+
+Translucency translucencyOf(HWND Window) {
+    Translucency seen;
+    seen.layered = GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_LAYERED;
+    seen.backendOpacity = Headless().Opacity(Window);
+    GetLayeredWindowAttributes(Window, nullptr, &seen.alpha, &seen.flags);
+    return seen;
+}
+
+TEST_F(StockFormTest, AlphaBlendShowsTheWindowWithItsOpacityAndSurvivesANewWindow) {
+    TForm read(nullptr);
+    ReadComponentText("object Main: TForm\n  Width = 300\n  Height = 200\n"
+                      "  AlphaBlend = True\n  AlphaBlendValue = 128\nend\n",
+                      &read);
+    EXPECT_TRUE(read.AlphaBlend());
+    EXPECT_EQ(read.AlphaBlendValue(), 128);
+    read.Show();
+    auto expectTranslucency = [&read](bool Layered, BYTE Opacity) {
+        const Translucency seen = translucencyOf(read.Handle());
+        EXPECT_EQ(seen.layered, Layered);
+        EXPECT_EQ(seen.backendOpacity, Opacity);
+        if (!Layered) return;
+        EXPECT_EQ(seen.alpha, Opacity);
+        EXPECT_EQ(seen.flags, LWA_ALPHA);
+    };
+    expectTranslucency(true, 128);
+    read.SetAlphaBlendValue(200);
+    expectTranslucency(true, 200);
+    const HWND first = read.Handle();
+    read.RecreateWnd();
+    ASSERT_NE(read.Handle(), first);
+    expectTranslucency(true, 200);
+    read.SetAlphaBlend(false);
+    expectTranslucency(false, 255);
+    read.SetAlphaBlendValue(90);
+    expectTranslucency(false, 255);
+    read.SetAlphaBlend(true);
+    expectTranslucency(true, 90);
+
+    const AnsiString written = WriteComponentText(&read);
+    EXPECT_NE(written.find("AlphaBlend = True"), AnsiString::npos) << written;
+    EXPECT_NE(written.find("AlphaBlendValue = 90"), AnsiString::npos) << written;
+    TForm plain(nullptr);
+    EXPECT_EQ(WriteComponentText(&plain).find("AlphaBlend"), AnsiString::npos);
 }
 
 // A form scrolls its controls as a scroll box does; a form resource may turn it off.
