@@ -1871,17 +1871,6 @@ void TWinControl::AlignControl(TControl* AControl) {
 
 void TWinControl::AdjustClientRect(TRect&) {}
 
-namespace {
-
-// A control held by both side edges, or by neither, stays so in the mirror.
-TAnchors mirroredAnchors(TAnchors Anchors) {
-    if (Anchors.Contains(akLeft) == Anchors.Contains(akRight)) return Anchors;
-    const TAnchors sides{akLeft, akRight};
-    return Anchors - sides + (Anchors.Contains(akLeft) ? TAnchors{akRight} : TAnchors{akLeft});
-}
-
-} // namespace
-
 void TWinControl::FlipChildren(bool AllLevels) {
     if (ControlCount() == 0) return;
     std::vector<TControl*> edgeAligned;
@@ -1908,7 +1897,6 @@ void TWinControl::DoFlipChildren() {
     for (Integer i = 0; i < ControlCount(); ++i) {
         TControl* control = Controls(i);
         control->SetLeft(width - control->Width() - control->Left());
-        control->SetAnchors(mirroredAnchors(control->Anchors()));
     }
 }
 

@@ -797,8 +797,8 @@ public:
     // Paints the control and its windowed children into another DC, at X, Y.
     void PaintTo(HDC DC, Integer X, Integer Y);
     // Mirrors the children across the client width for a right-to-left
-    // layout: positions, left and right alignment, a lone left or right
-    // anchor; AllLevels mirrors the windowed children's children too.
+    // layout: their places and left and right alignment (anchors stay as
+    // they are); AllLevels mirrors the windowed children's children too.
     virtual void FlipChildren(bool AllLevels);
 
     // ---- Focus and tab order ----

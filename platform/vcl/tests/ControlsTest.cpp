@@ -158,7 +158,7 @@ TEST_F(ControlsTest, AlignPlacesTopBottomLeftRightAndClientChildrenAndSkipsHidde
     check({{hidden, {0, 30, 320, 130}}, {left, {0, 130, 40, 170}}, {client, {45, 130, 270, 170}}});
 }
 
-TEST_F(ControlsTest, FlipChildrenMirrorsPlacesEdgesAndLoneSideAnchors) {
+TEST_F(ControlsTest, FlipChildrenMirrorsPlacesAndEdgesAndLeavesAnchors) {
     auto form = plainForm(300, 200);
     form->SetAutoScroll(false);
     form->HandleNeeded();
@@ -199,21 +199,19 @@ TEST_F(ControlsTest, FlipChildrenMirrorsPlacesEdgesAndLoneSideAnchors) {
                                        {inner, {10, 10, 40, 30}, alNone, DefaultAnchors}};
     check(before);
 
-    // A side anchor goes to the other side, so the mirrored layout keeps its
-    // distances from the mirrored edges.
+    // Anchors stay as they are: only the places and the edges are mirrored.
     form->FlipChildren(false);
-    const TAnchors heldByRightEdge{akRight, akTop};
-    check({{plain, {240, 10, 290, 30}, alNone, heldByRightEdge},
-           {mark, {270, 40, 300, 50}, alNone, heldByRightEdge},
+    check({{plain, {240, 10, 290, 30}, alNone, DefaultAnchors},
+           {mark, {270, 40, 300, 50}, alNone, DefaultAnchors},
            {left, {260, 0, 300, 200}, alRight, rightEdge},
            {right, {0, 0, 50, 200}, alLeft, leftEdge},
-           {heldRight, {80, 60, 100, 80}, alNone, DefaultAnchors},
+           {heldRight, {80, 60, 100, 80}, alNone, {akRight, akTop}},
            {heldBothSides, {150, 90, 200, 110}, alNone, {akLeft, akRight, akTop}},
-           {outer, {140, 120, 240, 180}, alNone, heldByRightEdge},
+           {outer, {140, 120, 240, 180}, alNone, DefaultAnchors},
            {inner, {10, 10, 40, 30}, alNone, DefaultAnchors}});
     form->SetWidth(320);
-    EXPECT_EQ(plain->Left(), 260);
-    EXPECT_EQ(heldRight->Left(), 80);
+    EXPECT_EQ(plain->Left(), 240);
+    EXPECT_EQ(heldRight->Left(), 100);
     EXPECT_EQ(heldBothSides->BoundsRect(), (TRect{150, 90, 220, 110}));
     form->SetWidth(300);
 
@@ -224,7 +222,6 @@ TEST_F(ControlsTest, FlipChildrenMirrorsPlacesEdgesAndLoneSideAnchors) {
     form->FlipChildren(true);
     EXPECT_EQ(outer->Left(), 140);
     EXPECT_EQ(inner->BoundsRect(), (TRect{60, 10, 90, 30}));
-    EXPECT_EQ(inner->Anchors(), heldByRightEdge);
 }
 
 TEST_F(ControlsTest, ConstraintsAndOnCanResizeLimitTheBounds) {
