@@ -5,11 +5,9 @@
 // comes from the same main window made here on the headless backend over
 // the same settings and library. Screenshots go to the build folder.
 #include "app/Main.h"
-#include "app/Settings.h"
 #include "components/ColorPickerButton.h"
 #include "gl/glGrBox.h"
 #include "platform/backend/tests/PrivateXServer.h"
-#include "platform/backend/tests/ScreenShot.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/Menus.h"
@@ -21,11 +19,8 @@
 #include "tests/program/PrivateFolder.h"
 #include "tests/program/ProgramDriver.h"
 #include "tests/program/TestDatabases.h"
-#include "unicode/TntForms.h"
 
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
