@@ -70,32 +70,80 @@ Hsv referenceRgbToHsv(int r, int g, int b, unsigned int previousHue) {
     return {static_cast<unsigned int>(std::trunc(degrees)) % 360, s, v};
 }
 
-// HSV to RGB in the extended format with 1/60 and 1/255 rounded up to 64-bit
-// mantissas (built here from their mantissas and exponents).
+// A non-negative number Mantissa x 2^Exponent, for HSV to RGB worked out in
+// whole numbers: each step of the extended format is an exact product or
+// difference rounded to 64 significant bits, to nearest and ties to even, as
+// the conversion rules say; no floating-point type is used.
+struct Binary {
+    unsigned __int128 Mantissa;
+    int Exponent;
+};
+
+int bitLength(unsigned __int128 value) {
+    const auto high = static_cast<unsigned long long>(value >> 64);
+    const auto low = static_cast<unsigned long long>(value);
+    if (high) return 128 - __builtin_clzll(high);
+    return low ? 64 - __builtin_clzll(low) : 0;
+}
+
+Binary roundedTo(int significantBits, Binary value) {
+    const int excess = bitLength(value.Mantissa) - significantBits;
+    if (excess <= 0) return value;
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (excess - 1);
+    const unsigned __int128 rest = value.Mantissa & ((half << 1) - 1);
+    unsigned __int128 kept = value.Mantissa >> excess;
+    if (rest > half || (rest == half && (kept & 1))) ++kept;
+    return {kept, value.Exponent + excess};
+}
+
+Binary extended(Binary value) {
+    return roundedTo(64, value);
+}
+
+Binary times(Binary a, Binary b) {
+    return extended({a.Mantissa * b.Mantissa, a.Exponent + b.Exponent});
+}
+
+// a - b for a >= b.
+Binary minus(Binary a, Binary b) {
+    const int exponent = std::min(a.Exponent, b.Exponent);
+    return extended(
+        {(a.Mantissa << (a.Exponent - exponent)) - (b.Mantissa << (b.Exponent - exponent)), exponent});
+}
+
+unsigned __int128 truncated(Binary value) {
+    return value.Exponent >= 0 ? value.Mantissa << value.Exponent : value.Mantissa >> -value.Exponent;
+}
+
 Rgb referenceHsvToRgb(unsigned int h, int s, int v) {
     if (s == 0) return {v, v, v};
-    while (h >= 360)
-        h -= 360;
-    const long double sixtieth = std::ldexp(static_cast<long double>(0x8888888888888889ULL), -63 - 6);
-    const long double twoFiftyFifth = std::ldexp(static_cast<long double>(0x8080808080808081ULL), -63 - 8);
-    const long double position = h * sixtieth;
-    const int sector = static_cast<int>(position);
-    const double fraction = static_cast<double>(position) - sector;
-    auto shaded = [&](long double weight) {
-        long double x = s * weight;
-        x = 255 - x;
-        x = x * v;
-        x = x * twoFiftyFifth;
-        return static_cast<int>(x);
+    h %= 360;
+    const Binary sixtieth{0x8888888888888889ULL, -63 - 6};
+    const Binary twoFiftyFifth{0x8080808080808081ULL, -63 - 8};
+    const Binary one{1, 0}, saturation{static_cast<unsigned>(s), 0}, value{static_cast<unsigned>(v), 0};
+    const Binary position = times({h, 0}, sixtieth);
+    const auto sector = static_cast<int>(truncated(position));
+    // The position rounded to a double (53 bits); less its sector, exactly.
+    const Binary fraction = minus(roundedTo(53, position), {static_cast<unsigned>(sector), 0});
+    const auto shaded = [&](Binary weight) {
+        return static_cast<int>(
+            truncated(times(times(minus({255, 0}, times(saturation, weight)), value), twoFiftyFifth)));
     };
-    enum { Full, Low, Falling, Rising };
-    const int values[4] = {v, (255 - s) * v / 255, shaded(fraction),
-                           shaded(1 - static_cast<long double>(fraction))};
-    static const int channelsBySector[6][3] = {{Full, Rising, Low}, {Falling, Full, Low},
-                                               {Low, Full, Rising}, {Low, Falling, Full},
-                                               {Rising, Low, Full}, {Full, Low, Falling}};
-    const int* roles = channelsBySector[sector];
-    return {values[roles[0]], values[roles[1]], values[roles[2]]};
+    const int low = (255 - s) * v / 255, falling = shaded(fraction), rising = shaded(minus(one, fraction));
+    switch (sector) {
+    case 0:
+        return {v, rising, low};
+    case 1:
+        return {falling, v, low};
+    case 2:
+        return {low, v, rising};
+    case 3:
+        return {low, falling, v};
+    case 4:
+        return {rising, low, v};
+    default:
+        return {v, low, falling};
+    }
 }
 
 // Collects the first few mismatches of an exhaustive run, so that a fault

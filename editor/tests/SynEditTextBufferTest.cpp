@@ -258,6 +258,7 @@ TEST(LineBuffer, BadIndexesRaiseAndLeaveTheListAlone) {
     }
     try {
         list.Delete(7);
+        ADD_FAILURE() << "Delete accepted a bad index";
     } catch (const ESynEditStringList& e) {
         EXPECT_EQ(e.Message, "Invalid stringlist index 7");
     }

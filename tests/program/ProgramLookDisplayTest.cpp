@@ -5,11 +5,9 @@
 // comes from the same main window made here on the headless backend over
 // the same settings and library. Screenshots go to the build folder.
 #include "app/Main.h"
-#include "app/Settings.h"
 #include "components/ColorPickerButton.h"
 #include "gl/glGrBox.h"
 #include "platform/backend/tests/PrivateXServer.h"
-#include "platform/backend/tests/ScreenShot.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/Menus.h"
@@ -19,48 +17,15 @@
 #include "platform/win/Windows.h"
 #include "rx/ToolEdit.h"
 #include "tests/program/PrivateFolder.h"
+#include "tests/program/ProgramDriver.h"
 #include "tests/program/TestDatabases.h"
-#include "unicode/TntForms.h"
 
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
-using namespace std::chrono_literals;
-
-const std::filesystem::path programFolder = QUORVANE_PROGRAM_FOLDER;
-const std::filesystem::path screenshots = QUORVANE_SCREENSHOTS_DIR;
-const std::vector<std::string> programItems = {
-    "Quorvane", "quorvane-webengine.so", "demo.zelk", "Scripts", "Lang", "Help", "Color"};
-constexpr const char* libraryName = "tests.zelk";
-constexpr const char* windowCaption = "^Quorvane v2\\.0$";
-const TRect windowBounds{40, 4, 40 + 860, 4 + 760};
-// The main window is never lower; the caption that flies out as it opens is far lower.
-constexpr int mainWindowMinimumHeight = 550;
-constexpr const char* screenSize = "1024x768x24";
-constexpr auto startTimeout = 20s;
-constexpr auto settleTimeout = 10s;
-constexpr auto pollInterval = 50ms;
 // The About box's client width, which no other window of the program has.
 constexpr int aboutWidth = 305;
-
-struct Rgb {
-    int red, green, blue;
-    bool operator==(const Rgb&) const = default;
-};
-
-Rgb pixelOf(GdkPixbuf* Shot, int X, int Y) {
-    const guchar* pixel = gdk_pixbuf_get_pixels(Shot) + Y * gdk_pixbuf_get_rowstride(Shot) +
-                          X * gdk_pixbuf_get_n_channels(Shot);
-    return {pixel[0], pixel[1], pixel[2]};
-}
-
-Rgb rgbOf(Pixel Value) {
-    const COLORREF colour = ColorRefFromPixel(Value & PixelColourMask);
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-}
 
 // Text drawn in black on a light ground.
 bool isInk(const Rgb& Colour) {
@@ -107,115 +72,12 @@ TPoint centreOf(const TRect& Rect) {
     return {(Rect.Left + Rect.Right) / 2, (Rect.Top + Rect.Bottom) / 2};
 }
 
-void writeSettings(const std::filesystem::path& File, const std::string& Library) {
-    std::ofstream(File) << "[Form]\nLeft=" << windowBounds.Left << "\nTop=" << windowBounds.Top
-                        << "\nWidth=" << windowBounds.Width() << "\nHeight=" << windowBounds.Height()
-                        << "\n[Database]\nLastDBase=" << Library << "\n";
-}
-
-// The program started on a private X server from a copy of its folder, with
-// the wizard test library.
-class ShownProgram {
-public:
-    explicit ShownProgram(const std::filesystem::path& Folder) : folder_(Folder) {
-        const std::filesystem::path program = Folder / "program";
-        std::filesystem::create_directories(program);
-        for (const std::string& item : programItems)
-            if (std::filesystem::exists(programFolder / item))
-                std::filesystem::copy(programFolder / item, program / item,
-                                      std::filesystem::copy_options::recursive);
-        WriteDatabase((program / libraryName).string(), WizardTestDatabase());
-        writeSettings(program / "Quorvane.ini", libraryName);
-        std::filesystem::create_directories(Folder / "temp");
-        if (server_.Display().empty()) return;
-        process_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{(program / "Quorvane").string()},
-            Environment{{"DISPLAY", server_.Display()},
-                        {"QUORVANE_BACKEND", "gtk"},
-                        {"QUORVANE_NO_PAUSES", "1"},
-                        {"TMPDIR", (Folder / "temp").string()},
-                        {"XDG_CACHE_HOME", (Folder / "cache").string()},
-                        {"XDG_DATA_HOME", (Folder / "data").string()},
-                        {"XDG_CONFIG_HOME", (Folder / "config").string()},
-                        {"QUORVANE_REGISTRY_FILE", (Folder / "registry").string()},
-                        {"NO_AT_BRIDGE", "1"}},
-            (Folder / "errors.txt").string());
-    }
-
-    // The main window mapped and given the input focus.
-    bool Shown() {
-        if (!process_ || !process_->Started()) return false;
-        return FocusShownWindow(server_.Display(), windowCaption, mainWindowMinimumHeight / 2, startTimeout)
-            .has_value();
-    }
-    void Click(TPoint Screen) {
-        std::vector<std::string> arguments = PointerMoveTo(Screen.x, Screen.y);
-        arguments.insert(arguments.end(), {"click", "1"});
-        xdotool(arguments);
-    }
-    void Key(const std::string& Name) { xdotool({"key", Name}); }
-    void Type(const std::string& Text) { xdotool({"type", Text}); }
-
-    // The screen rectangle of a shown top-level window of that width, if one comes.
-    std::optional<TRect> WindowOfWidth(int Width) {
-        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::istringstream windows(xdotool({"search", "--onlyvisible", "--name", ".*"}).value_or(""));
-            for (std::string window; std::getline(windows, window);) {
-                std::istringstream shell(xdotool({"getwindowgeometry", "--shell", window}).value_or(""));
-                std::map<std::string, int> geometry;
-                for (std::string line; std::getline(shell, line);)
-                    if (const std::size_t equals = line.find('='); equals != std::string::npos)
-                        geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-                if (geometry["WIDTH"] == Width)
-                    return Rect(geometry["X"], geometry["Y"], geometry["X"] + Width,
-                                geometry["Y"] + geometry["HEIGHT"]);
-            }
-            std::this_thread::sleep_for(pollInterval);
-        }
-        return std::nullopt;
-    }
-
-    // Takes screenshots until `Seen` holds for one (saved under `Name`) or
-    // the time is up; false then, the last one saved all the same.
-    bool WaitToSee(const std::string& Name, const std::function<bool(GdkPixbuf*)>& Seen) {
-        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-        for (;;) {
-            GdkPixbuf* shot = ScreenShot(server_.Display());
-            const bool seen = shot && Seen(shot);
-            const bool late = std::chrono::steady_clock::now() >= deadline;
-            if (shot && (seen || late)) {
-                std::filesystem::create_directories(screenshots);
-                gdk_pixbuf_save(shot, (screenshots / (Name + ".png")).c_str(), "png", nullptr, nullptr);
-            }
-            if (shot) g_object_unref(shot);
-            if (seen || late) return seen;
-            std::this_thread::sleep_for(pollInterval);
-        }
-    }
-
-    std::string Errors() const {
-        std::ifstream file(folder_ / "errors.txt");
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::optional<std::string> xdotool(std::vector<std::string> Arguments,
-                                       std::chrono::seconds Limit = settleTimeout) {
-        Arguments.insert(Arguments.begin(), {"timeout", std::to_string(Limit.count()), "xdotool"});
-        return RunOnDisplay(server_.Display(), Arguments);
-    }
-
-    std::filesystem::path folder_;
-    PrivateXServer server_{screenSize};
-    std::unique_ptr<ChildProcess> process_;
-};
-
 class ProgramLookDisplayTest : public VisualTest {
 protected:
     PrivateFolder folder{"quorvane-look"};
-    std::unique_ptr<ShownProgram> program;
-    std::unique_ptr<TMainForm> twin;
+    std::unique_ptr<DisplayedProgram> program;
+    std::unique_ptr<HeadlessTwin> headless;
+    TMainForm* twin = nullptr;
     std::optional<std::string> userTemporaryFolder;
 
     void SetUp() override {
@@ -224,18 +86,13 @@ protected:
         VisualTest::SetUp();
         if (const char* temporary = std::getenv("TMPDIR")) userTemporaryFolder = temporary;
         setenv("TMPDIR", folder.Path().c_str(), 1);
-        program = std::make_unique<ShownProgram>(folder.Path());
-        ASSERT_TRUE(program->Shown()) << program->Errors();
-        static const bool formsReady = (InitializeTntForms(), Application->Initialize(), true);
-        (void)formsReady;
-        writeSettings(SettingsFileName(), (folder.Path() / "program" / libraryName).string());
-        twin.reset(NewForm<TMainForm>(nullptr));
-        std::filesystem::remove(SettingsFileName());
-        twin->Show();
-        HeadlessBackend::ProcessMessages();
+        program = std::make_unique<DisplayedProgram>(folder.Path());
+        ASSERT_TRUE(program->Started() && program->FindWindow()) << program->Errors();
+        headless = std::make_unique<HeadlessTwin>(folder.Path() / "program" / libraryName);
+        twin = &headless->Form();
     }
     void TearDown() override {
-        twin.reset();
+        headless.reset();
         program.reset();
         if (userTemporaryFolder)
             setenv("TMPDIR", userTemporaryFolder->c_str(), 1);
@@ -255,7 +112,7 @@ protected:
     void openWizard() {
         twin->TypeComboBox->SetItemIndex(twin->TypeComboBox->Items()->IndexOf(wizardtest::Category));
         const TPoint combo = centreOf(screenRectOf(twin->TypeComboBox->Handle()));
-        program->Click(combo);
+        ASSERT_TRUE(program->ClickToOpenPopUp(combo)) << "no category list";
         program->Key("Down");
         program->Key("Return");
         twin->SelectScriptType(twin->TypeComboBox);
@@ -371,7 +228,8 @@ TEST_F(ProgramLookDisplayTest, ThePickersDropDownOffersItsEntriesAndOpensTheComb
 TEST_F(ProgramLookDisplayTest, TheAboutBoxShowsItsLastLineWhole) {
     RECT help{};
     GetMenuItemRect(twin->Handle(), GetMenu(twin->Handle()), 2, &help);
-    program->Click(TPoint{(help.Left + help.Right) / 2, (help.Top + help.Bottom) / 2});
+    ASSERT_TRUE(program->ClickToOpenPopUp(TPoint{(help.Left + help.Right) / 2, (help.Top + help.Bottom) / 2}))
+        << "the Help menu did not open";
     program->Key("Up");
     program->Key("Return");
     const std::optional<TRect> about = program->WindowOfWidth(aboutWidth);

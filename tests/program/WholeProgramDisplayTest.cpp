@@ -1,10 +1,9 @@
 // The program on a private X server, driven the way a user drives it: keys
 // and clicks through xdotool (there is no window manager, so the window is
-// given the input focus first), and its screen read back. Where controls are
-// and what they must look like comes from the same main window made here on
-// the headless backend over the same settings and library. The program runs
-// from a copy of its folder, so nothing of the build tree is at hand for it.
-// Screenshots of every step go to the build folder for a person to look at.
+// given the input focus first), and its screen read back beside its
+// headless twin, which says where the controls are and how they must look.
+// The program runs from a copy of its folder, so nothing of the build tree
+// is at hand for it.
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "editor/SynEdit.h"
@@ -25,11 +24,13 @@
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/Menus.h"
 #include "platform/win/Messages.h"
+#include "platform/win/SysColors.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/WindowPos.h"
 #include "platform/win/Windows.h"
 #include "rx/ToolEdit.h"
 #include "tests/program/PrivateFolder.h"
+#include "tests/program/ProgramDriver.h"
 #include "tests/program/TestDatabases.h"
 #include "unicode/TntComCtrls.h"
 #include "unicode/TntExtCtrls.h"
@@ -47,31 +48,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Rgb {
-    int red, green, blue;
-    bool operator==(const Rgb&) const = default;
-};
-
-const std::filesystem::path programFolder = QUORVANE_PROGRAM_FOLDER;
-const std::filesystem::path screenshots = QUORVANE_SCREENSHOTS_DIR;
-// What makes up the program: it must run with these alone.
-const std::vector<std::string> programItems = {
-    "Quorvane", "quorvane-webengine.so", "demo.zelk", "Scripts", "Lang", "Help", "Color"};
-constexpr const char* libraryName = "tests.zelk";
-constexpr const char* windowCaption = "^Quorvane v2\\.0$";
-// Tall enough for the colour page to show its zoom box whole.
-const TRect windowBounds{40, 4, 40 + 860, 4 + 760};
 // The window's size on a first start: the settings' default height, and
 // their default width raised to the window's least width.
 const TRect defaultBounds{40, 4, 40 + 800, 4 + 600};
-constexpr const char* screenSize = "1024x768x24";
-// The main window's constraints in its form resource.
-constexpr SIZE mainWindowMinimum{800, 550};
-constexpr auto startTimeout = 20s;
-constexpr auto settleTimeout = 10s;
-constexpr auto pollInterval = 50ms;
-// How long a page must stay on the screen after something changed around it.
-constexpr auto watchTime = 2s;
 
 constexpr Integer SourceTab = 1;
 constexpr Integer ColourTab = 3;
@@ -83,73 +62,6 @@ constexpr Rgb newColourOnScreen{0, 0, 255};
 constexpr const char* newTitle = "Applied title";
 constexpr Integer maxTabs = 20;
 
-// The bounds in hexadecimal, which the program reads but never writes: the
-// file after closing shows that closing wrote them.
-void writeSettings(const std::filesystem::path& File, const std::string& Library, const TRect& Bounds,
-                   const std::string& Language = {}) {
-    std::ofstream settings(File);
-    settings << std::hex << std::showbase << "[Form]\nLeft=" << Bounds.Left << "\nTop=" << Bounds.Top
-             << "\nWidth=" << Bounds.Width() << "\nHeight=" << Bounds.Height() << "\n";
-    if (!Language.empty()) settings << "LangFile=" << Language << "\n";
-    settings << "[Database]\nLastDBase=" << Library << "\n";
-}
-
-// How a test's copy of the program folder is set up: the test library's
-// contents, the library the settings open, the window's bounds, and whether
-// openbox runs on the server before the program starts.
-struct ProgramSetup {
-    std::string Library = WizardTestDatabase();
-    std::string Opened = libraryName;
-    TRect Bounds = windowBounds;
-    bool WindowManager = false;
-    // When not empty, the contents of the language file the settings choose.
-    std::string Language = {};
-};
-
-constexpr const char* chosenLanguage = "Chosen.lng";
-
-// The program folder's items copied to `Target` as `Setup` says.
-void copyProgram(const std::filesystem::path& Target, const ProgramSetup& Setup) {
-    for (const std::string& item : programItems)
-        if (std::filesystem::exists(programFolder / item))
-            std::filesystem::copy(programFolder / item, Target / item,
-                                  std::filesystem::copy_options::recursive);
-    WriteDatabase((Target / libraryName).string(), Setup.Library);
-    if (!Setup.Language.empty()) std::ofstream(Target / "Lang" / chosenLanguage, std::ios::binary) << Setup.Language;
-    writeSettings(Target / "Quorvane.ini", Setup.Opened, Setup.Bounds, Setup.Language.empty() ? "" : chosenLanguage);
-}
-
-void writeFile(const std::filesystem::path& File, const std::string& Text) {
-    std::filesystem::create_directories(File.parent_path());
-    std::ofstream(File, std::ios::binary) << Text;
-}
-
-std::string readFile(const std::filesystem::path& File) {
-    std::ifstream file(File, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The desktop's browser for pages, as the program's private desktop
-// settings name it: a script that notes each page it is given (the desktop
-// hands a local page over as its path) in `Folder`/opened.txt, so no real
-// browser starts.
-void installRecordingBrowser(const std::filesystem::path& Folder) {
-    const std::filesystem::path browser = Folder / "record-browser";
-    writeFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (Folder / "opened.txt").string() + "'\n");
-    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
-    writeFile(Folder / "data/applications/quorvane-test-browser.desktop",
-              "[Desktop Entry]\nType=Application\nName=Recording browser\nExec=" + browser.string() +
-                  " %u\nMimeType=text/html;\n");
-    writeFile(Folder / "config/mimeapps.list",
-              "[Default Applications]\ntext/html=quorvane-test-browser.desktop\n");
-}
-
-Rgb pixelOf(GdkPixbuf* Shot, int X, int Y) {
-    const guchar* pixel = gdk_pixbuf_get_pixels(Shot) + Y * gdk_pixbuf_get_rowstride(Shot) +
-                          X * gdk_pixbuf_get_n_channels(Shot);
-    return {pixel[0], pixel[1], pixel[2]};
-}
-
 // The pixels of `Area` of the screenshot, row by row.
 std::vector<Rgb> pixelsIn(GdkPixbuf* Shot, const TRect& Area) {
     std::vector<Rgb> pixels;
@@ -157,11 +69,6 @@ std::vector<Rgb> pixelsIn(GdkPixbuf* Shot, const TRect& Area) {
         for (int x = Area.Left; x < Area.Right; ++x)
             pixels.push_back(pixelOf(Shot, x, y));
     return pixels;
-}
-
-Rgb rgbOf(Pixel Value) {
-    const COLORREF colour = ColorRefFromPixel(Value & PixelColourMask);
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
 // The longest run of black pixels along a row of `Area`: a message written
@@ -182,350 +89,6 @@ std::string hexText(const Rgb& Colour) {
     return text;
 }
 
-// The program started on a private X server from a copy of its folder.
-class DisplayedProgram {
-public:
-    explicit DisplayedProgram(const std::filesystem::path& Folder, const ProgramSetup& Setup = {})
-        : folder_(Folder) {
-        std::filesystem::create_directories(Folder / "program");
-        copyProgram(Folder / "program", Setup);
-        installRecordingBrowser(Folder);
-        if (server_.Display().empty()) return;
-        if (Setup.WindowManager && !startWindowManager()) return;
-        program_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{(Folder / "program" / "Quorvane").string()},
-            Environment{
-                {"DISPLAY", server_.Display()},
-                {"QUORVANE_BACKEND", "gtk"},
-                {"QUORVANE_NO_PAUSES", "1"},
-                {"TMPDIR", (Folder / "temp").string()},
-                {"XDG_CACHE_HOME", (Folder / "cache").string()},
-                {"XDG_DATA_HOME", (Folder / "data").string()},
-                {"XDG_CONFIG_HOME", (Folder / "config").string()},
-                {"QUORVANE_REGISTRY_FILE", (Folder / "registry").string()},
-                {"NO_AT_BRIDGE", "1"},
-            },
-            (Folder / "errors.txt").string());
-        std::filesystem::create_directories(Folder / "temp");
-    }
-
-    bool Started() const { return program_ && program_->Started(); }
-
-    // The main window's X window once it is mapped, with the input focus.
-    bool FindWindow() {
-        const std::optional<std::string> found =
-            FocusShownWindow(server_.Display(), windowCaption, mainWindowMinimum.cy / 2, startTimeout);
-        window_ = found.value_or("");
-        return found.has_value();
-    }
-
-    void Click(TPoint Screen, int Clicks = 1) {
-        std::vector<std::string> arguments = PointerMoveTo(Screen.x, Screen.y);
-        arguments.insert(arguments.end(), {"click", "--repeat", std::to_string(Clicks), "1"});
-        xdotool(arguments);
-    }
-    void MoveMouse(TPoint Screen) { xdotool(PointerMoveTo(Screen.x, Screen.y)); }
-    void Key(const std::string& Name) { xdotool({"key", Name}); }
-    void Type(const std::string& Text) { xdotool({"type", Text}); }
-    // The text of the focused edit replaced by `Text`, as a user types it.
-    void Retype(TPoint Edit, const std::string& Text) {
-        Click(Edit);
-        Key("End");
-        Key("shift+Home");
-        Type(Text);
-    }
-
-    // Gives the input focus to the top-level window whose caption matches
-    // `Caption` once it is shown; false when none came.
-    bool FocusWindow(const std::string& Caption) {
-        const std::optional<std::string> found =
-            xdotool({"search", "--sync", "--onlyvisible", "--name", Caption}, startTimeout);
-        if (!found || found->empty()) return false;
-        return xdotool({"windowfocus", "--sync", found->substr(0, found->find('\n'))}).has_value();
-    }
-    // Where the shown top-level window captioned `Caption` lies on the screen.
-    std::optional<TRect> WindowBounds(const std::string& Caption) {
-        const std::optional<std::string> found =
-            xdotool({"search", "--onlyvisible", "--name", Caption, "getwindowgeometry", "--shell"});
-        if (!found) return std::nullopt;
-        std::map<std::string, int> values;
-        std::istringstream lines(*found);
-        for (std::string line; std::getline(lines, line);)
-            if (const std::size_t equals = line.find('='); equals != std::string::npos)
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        if (!values.count("WIDTH")) return std::nullopt;
-        return Rect(values["X"], values["Y"], values["X"] + values["WIDTH"], values["Y"] + values["HEIGHT"]);
-    }
-    // Whether every screenshot for a while holds `Seen`; the last (or the
-    // first that does not) saved under `Name`.
-    bool KeepsSeeing(const std::string& Name, const std::function<bool(GdkPixbuf*)>& Seen) {
-        const auto deadline = std::chrono::steady_clock::now() + watchTime;
-        for (;;) {
-            GdkPixbuf* shot = Shot();
-            const bool seen = shot && Seen(shot);
-            const bool over = std::chrono::steady_clock::now() >= deadline;
-            if (shot && (!seen || over)) save(shot, Name);
-            if (shot) g_object_unref(shot);
-            if (!seen || over) return seen;
-            std::this_thread::sleep_for(pollInterval);
-        }
-    }
-    // Whether no window captioned so is shown any more, within the time.
-    bool WindowGone(const std::string& Caption) {
-        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::optional<std::string> found = xdotool({"search", "--onlyvisible", "--name", Caption});
-            if (!found || found->empty()) return true;
-            std::this_thread::sleep_for(pollInterval);
-        }
-        return false;
-    }
-    // What another program reads from the clipboard now.
-    std::optional<std::string> ClipboardText() const {
-        return RunOnDisplay(server_.Display(), {"timeout", std::to_string(settleTimeout.count()), "xclip",
-                                                "-o", "-selection", "clipboard"});
-    }
-    // The addresses the desktop's browser was given, one a line.
-    std::string OpenedAddresses() const {
-        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-        while (!std::filesystem::exists(folder_ / "opened.txt") &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(pollInterval);
-        return readFile(folder_ / "opened.txt");
-    }
-
-    GdkPixbuf* Shot() const { return ScreenShot(server_.Display()); }
-
-    // The size of the main window's content on the screen, as the window system has it.
-    std::optional<SIZE> WindowSize() {
-        const std::optional<std::string> shell = xdotool({"getwindowgeometry", "--shell", window_});
-        if (!shell) return std::nullopt;
-        const auto value = [&](const std::string& Key) {
-            const std::size_t at = shell->find(Key + "=");
-            return at == std::string::npos ? -1 : std::atoi(shell->c_str() + at + Key.size() + 1);
-        };
-        return SIZE{value("WIDTH"), value("HEIGHT")};
-    }
-    // The least content size the window asks the window manager for.
-    std::optional<SIZE> MinimumSizeHint() const {
-        const std::optional<std::string> hints =
-            RunOnDisplay(server_.Display(), {"xprop", "-id", window_, "WM_NORMAL_HINTS"});
-        const std::string key = "program specified minimum size: ";
-        const std::size_t at = hints ? hints->find(key) : std::string::npos;
-        if (at == std::string::npos) return std::nullopt;
-        SIZE size{};
-        if (std::sscanf(hints->c_str() + at + key.size(), "%d by %d", &size.cx, &size.cy) != 2)
-            return std::nullopt;
-        return size;
-    }
-    // The window's content resized by another program, as a window manager would.
-    void ResizeWindow(SIZE Size) {
-        xdotool({"windowsize", window_, std::to_string(Size.cx), std::to_string(Size.cy)});
-    }
-    // Waits until the content has `Size`; the size it has at the end.
-    std::optional<SIZE> WaitForWindowSize(SIZE Size) {
-        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-        std::optional<SIZE> size = WindowSize();
-        while (!(size && size->cx == Size.cx && size->cy == Size.cy) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(pollInterval);
-            size = WindowSize();
-        }
-        return size;
-    }
-
-    // Takes screenshots until `Seen` holds for one (saved under `Name`) or
-    // the time is up; false then, the last one saved all the same.
-    bool WaitToSee(const std::string& Name, const std::function<bool(GdkPixbuf*)>& Seen) {
-        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-        for (;;) {
-            GdkPixbuf* shot = Shot();
-            const bool seen = shot && Seen(shot);
-            const bool late = std::chrono::steady_clock::now() >= deadline;
-            if (shot && (seen || late)) save(shot, Name);
-            if (shot) g_object_unref(shot);
-            if (seen || late) return seen;
-            std::this_thread::sleep_for(pollInterval);
-        }
-    }
-
-    bool Ended() { return program_->WaitForExit(settleTimeout); }
-    std::string SettingsFile() const { return (folder_ / "program" / "Quorvane.ini").string(); }
-    std::vector<std::string> FilesLeftInTemporaryFolder() const {
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "temp"))
-            if (!entry.is_directory()) left.push_back(entry.path().filename().string());
-        return left;
-    }
-
-    std::string Errors() const { return readFile(folder_ / "errors.txt"); }
-
-private:
-    std::optional<std::string> xdotool(std::vector<std::string> Arguments,
-                                       std::chrono::seconds Limit = settleTimeout) {
-        Arguments.insert(Arguments.begin(), {"timeout", std::to_string(Limit.count()), "xdotool"});
-        return RunOnDisplay(server_.Display(), Arguments);
-    }
-    // True once openbox manages the screen: it runs its start-up command
-    // only when it is ready.
-    bool startWindowManager() {
-        const std::filesystem::path ready = folder_ / "window-manager-ready";
-        windowManager_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-            Environment{{"DISPLAY", server_.Display()}, {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
-        const auto deadline = std::chrono::steady_clock::now() + startTimeout;
-        while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(pollInterval);
-        return std::filesystem::exists(ready);
-    }
-    static void save(GdkPixbuf* Shot, const std::string& Name) {
-        const std::filesystem::path file = screenshots / (Name + ".png");
-        std::filesystem::create_directories(file.parent_path());
-        gdk_pixbuf_save(Shot, file.c_str(), "png", nullptr, nullptr);
-    }
-
-    std::filesystem::path folder_;
-    PrivateXServer server_{screenSize};
-    std::unique_ptr<ChildProcess> windowManager_;
-    std::unique_ptr<ChildProcess> program_;
-    std::string window_;
-};
-
-// The same main window on the headless backend, over the same library and
-// window bounds: where the controls are on the screen and how they look.
-class HeadlessTwin {
-public:
-    explicit HeadlessTwin(const std::filesystem::path& Library, const TRect& Bounds = windowBounds) {
-        static const bool formsReady = (InitializeTntForms(), Application->Initialize(), true);
-        (void)formsReady;
-        writeSettings(SettingsFileName(), Library.string(), Bounds);
-        form_.reset(NewForm<TMainForm>(nullptr));
-        std::filesystem::remove(SettingsFileName());
-        form_->Show();
-        HeadlessBackend::ProcessMessages();
-    }
-    // Picking a language writes the settings file.
-    ~HeadlessTwin() {
-        form_.reset();
-        std::filesystem::remove(SettingsFileName());
-    }
-    TMainForm& Form() { return *form_; }
-
-    static TPoint CentreOf(TWinControl* Control) {
-        RECT rect;
-        GetWindowRect(Control->Handle(), &rect);
-        return {(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
-    }
-    TPoint TitleItem(Integer Index) { return ListItem(form_->TitleBox, Index); }
-    static TPoint ListItem(TWinControl* List, Integer Index) {
-        RECT item{};
-        SendMessageA(List->Handle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&item));
-        return List->ClientToScreen(TPoint{item.Left + 5, (item.Top + item.Bottom) / 2});
-    }
-    TPoint TabItem(Integer Index) {
-        RECT item{};
-        SendMessageA(form_->PageControl1->Handle(), TCM_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&item));
-        return form_->PageControl1->ClientToScreen(
-            TPoint{(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2});
-    }
-    void ShowTab(Integer Index) {
-        const TPoint item = TabItem(Index);
-        Headless().Click(form_->PageControl1->Handle(), form_->PageControl1->ScreenToClient(item));
-        HeadlessBackend::ProcessMessages();
-    }
-    TPoint ToolButton(TToolButton* Button) {
-        return form_->ToolBar1->ClientToScreen(
-            TPoint{Button->Left() + Button->Width() / 2, Button->Top() + Button->Height() / 2});
-    }
-    // Whether the screenshot shows `Control` as the window is drawn here,
-    // read from the whole window so that what its parents hide counts too.
-    bool LooksTheSame(TWinControl* Control, GdkPixbuf* Shot) {
-        RECT control;
-        GetWindowRect(Control->Handle(), &control);
-        return areaLooksTheSame(control, Shot);
-    }
-    // The part of `Control` on the screen that the windows holding it show.
-    static TRect ShownPartOf(TWinControl* Control) {
-        RECT shown;
-        GetWindowRect(Control->Handle(), &shown);
-        for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent()) {
-            const TPoint client = parent->ClientToScreen(TPoint{0, 0});
-            shown = IntersectRects(shown, Rect(client.x, client.y, client.x + parent->ClientWidth(),
-                                               client.y + parent->ClientHeight()));
-        }
-        return shown;
-    }
-    // The same as LooksTheSame for the part of `Control` that shows.
-    bool ShownPartLooksTheSame(TWinControl* Control, GdkPixbuf* Shot) {
-        return areaLooksTheSame(ShownPartOf(Control), Shot);
-    }
-    // The pixels of `Control` as the window shows it here, row by row.
-    std::vector<Rgb> PixelsOf(TWinControl* Control) {
-        RECT control, window;
-        GetWindowRect(Control->Handle(), &control);
-        GetWindowRect(form_->Handle(), &window);
-        std::shared_ptr<PixelSurface> drawn = Headless().Capture(form_->Handle());
-        std::vector<Rgb> pixels;
-        for (int y = control.Top; y < control.Bottom; ++y)
-            for (int x = control.Left; x < control.Right; ++x)
-                pixels.push_back(rgbOf(drawn->At(x - window.Left, y - window.Top)));
-        return pixels;
-    }
-    // Whether the screenshot shows `Pixels` where `Control` lies here.
-    bool Shows(TWinControl* Control, const std::vector<Rgb>& Pixels, GdkPixbuf* Shot) {
-        RECT control;
-        GetWindowRect(Control->Handle(), &control);
-        std::size_t next = 0;
-        for (int y = control.Top; y < control.Bottom; ++y)
-            for (int x = control.Left; x < control.Right; ++x)
-                if (next >= Pixels.size() || pixelOf(Shot, x, y) != Pixels[next++]) return false;
-        return next == Pixels.size();
-    }
-    // The centre of a group box's caption bar, as its last paint laid it out.
-    TPoint CaptionBarOf(TglGroupBox* Box) {
-        Box->Repaint();
-        const TRect bar = Box->CaptionRect();
-        return Box->ClientToScreen(TPoint{(bar.Left + bar.Right) / 2, (bar.Top + bar.Bottom) / 2});
-    }
-    // A click here at `Screen`, on the window under it.
-    void Click(TWinControl* Control, TPoint Screen) {
-        Headless().Click(Control->Handle(), Control->ScreenToClient(Screen));
-        HeadlessBackend::ProcessMessages();
-    }
-    TPoint MenuBarItem(UINT Index) {
-        RECT item{};
-        GetMenuItemRect(form_->Handle(), GetMenu(form_->Handle()), Index, &item);
-        return {(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2};
-    }
-    // The same for the menu bar, the strip above the client area.
-    bool MenuBarLooksTheSame(GdkPixbuf* Shot) {
-        const TPoint client = form_->ClientOrigin();
-        return areaLooksTheSame(
-            Rect(client.x, client.y - GetSystemMetrics(SM_CYMENU), client.x + form_->ClientWidth(), client.y),
-            Shot);
-    }
-    // The same for the strip of the window between the pages and the status bar.
-    bool BelowThePagesLooksTheSame(GdkPixbuf* Shot) {
-        TWinControl* pages = form_->PageControl1;
-        const TPoint corner = pages->ClientToScreen(TPoint{0, pages->Height()});
-        const TPoint bar = form_->StatusBar->ClientToScreen(TPoint{0, 0});
-        return areaLooksTheSame(Rect(corner.x, corner.y, corner.x + pages->Width(), bar.y), Shot);
-    }
-
-private:
-    bool areaLooksTheSame(const TRect& Area, GdkPixbuf* Shot) {
-        RECT window;
-        GetWindowRect(form_->Handle(), &window);
-        std::shared_ptr<PixelSurface> drawn = Headless().Capture(form_->Handle());
-        for (int y = Area.Top; y < Area.Bottom; ++y)
-            for (int x = Area.Left; x < Area.Right; ++x)
-                if (rgbOf(drawn->At(x - window.Left, y - window.Top)) != pixelOf(Shot, x, y)) return false;
-        return true;
-    }
-
-    std::unique_ptr<TMainForm> form_;
-};
-
 // The widest glyph of the message font is far narrower than this; the box's
 // icon is 32 pixels wide.
 constexpr int longestBlackInANote = 36;
@@ -539,6 +102,18 @@ bool NoteIsReadable(DisplayedProgram& Program, const std::string& Caption, GdkPi
     if (!note) return false;
     note->Bottom -= noteButtonRow;
     return longestBlackRun(Shot, *note) < longestBlackInANote;
+}
+
+// Whether the title list shows item `Index` chosen: the highlight's colour at
+// the item's right end, where no title reaches.
+bool ShowsTitleChosen(HeadlessTwin& Twin, Integer Index, GdkPixbuf* Shot) {
+    TWinControl* list = Twin.Form().TitleBox;
+    RECT item{};
+    SendMessageA(list->Handle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&item));
+    const TPoint end = list->ClientToScreen(TPoint{item.Right - 4, (item.Top + item.Bottom) / 2});
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    return pixelOf(Shot, end.x, end.y) ==
+           Rgb{GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)};
 }
 
 class WholeProgramDisplayTest : public VisualTest {
@@ -561,7 +136,7 @@ protected:
         if (!Program.WaitToSee(Name + "-started",
                                [&](GdkPixbuf* shot) { return Twin.LooksTheSame(form.TitleBox, shot); }))
             return false;
-        Program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+        if (!Program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) return false;
         Program.Key("Down");
         Program.Key("Return");
         SetFocus(form.TypeComboBox->Handle());
@@ -593,7 +168,7 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
         return twin.LooksTheSame(form.TypeComboBox, shot);
     })) << "the category box is not where the headless window has it";
 
-    program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     program.Key("Down");
     program.Key("Return");
     SetFocus(form.TypeComboBox->Handle());
@@ -687,7 +262,8 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
     ASSERT_TRUE(program.FocusWindow("^Save As$")) << "no save dialog";
     program.Key("ctrl+a");
     program.Type((exported / "page.htm").string());
-    program.WaitToSee("09-save-dialog", [](GdkPixbuf*) { return true; });
+    // The dialog takes its keys in order: the name is whole when Return comes.
+    program.SaveShot("09-save-dialog");
     program.Key("Return");
     ASSERT_TRUE(program.FocusWindow("^Export$")) << "no note on the exported files";
     EXPECT_TRUE(program.WaitToSee("10-export-note", [&](GdkPixbuf* shot) {
@@ -732,7 +308,7 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
     })) << "the menu bar does not read as in the second language";
 
     // Exit, the last item of the first menu, whatever its language.
-    program.Click(twin.MenuBarItem(0));
+    ASSERT_TRUE(program.ClickToOpenPopUp(twin.MenuBarItem(0))) << "the first menu did not open";
     program.Key("Up");
     program.Key("Return");
     ASSERT_TRUE(program.Ended()) << "the program did not end through its menu";
@@ -768,7 +344,7 @@ TEST_F(WholeProgramDisplayTest, TheDesktopKeepsTheMainWindowAtItsMinimumSize) {
     ASSERT_TRUE(resized.has_value());
     EXPECT_EQ(resized->cx, minimum.cx);
     EXPECT_EQ(resized->cy, minimum.cy);
-    program.WaitToSee("13-minimum-size", [](GdkPixbuf*) { return true; });
+    program.SaveShot("13-minimum-size");
 }
 
 // A script chosen again after another: its wizard rows stand in number
@@ -795,22 +371,29 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ASSERT_TRUE(program.WaitToSee("14-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     for (Integer step = 0; step < category; ++step)
         program.Key("Down");
     program.Key("Return");
     program.Click(twin.TitleItem(title));
     form.TitleBox->SetItemIndex(title);
     form.SelectTitleBox(form.TitleBox);
+    ASSERT_TRUE(
+        program.WaitToSee("14-title", [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, title, shot); }));
     // The wizard open while the scripts change, as a user keeps it.
     const TPoint wizardBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.WaitToSee("14-title", [&](GdkPixbuf*) { return true; });
     program.Click(wizardBar);
     twin.Click(form.WizGroupBox, wizardBar);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
+    // Chosen once, the script's rows stand as on the twin.
+    ASSERT_TRUE(program.WaitToSee("14-wizard", [&](GdkPixbuf* shot) {
+        return twin.LooksTheSame(form.WizGroupBox, shot);
+    })) << "the expanded wizard is not drawn as headless";
     for (Integer pick : {otherTitle, title}) {
-        program.WaitToSee("14-title", [&](GdkPixbuf*) { return true; });
         program.Click(twin.TitleItem(pick));
+        ASSERT_TRUE(program.WaitToSee("14-title-" + std::to_string(pick),
+                                      [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, pick, shot); }))
+            << "title " << pick << " was not chosen";
     }
     EXPECT_TRUE(program.WaitToSee("14-form-validation-wizard", [&](GdkPixbuf* shot) {
         return twin.LooksTheSame(form.WizGroupBox, shot);
@@ -997,8 +580,8 @@ TEST_F(WholeProgramDisplayTest, AltAndALetterOpenTheMenuWhileThePageHasTheKeys) 
     ASSERT_TRUE(PickScript(program, twin, "menu-keys")) << "the page never showed";
 
     program.Click(HeadlessTwin::CentreOf(twin.Form().CppWebBrowser1));
-    program.Key("alt+f");
-    program.WaitToSee("menu-keys-file-menu", [](GdkPixbuf*) { return true; });
+    ASSERT_TRUE(program.KeyToOpenPopUp("alt+f")) << "the File menu did not open from the page";
+    program.SaveShot("menu-keys-file-menu");
     program.Key("Up");
     program.Key("Return");
     EXPECT_TRUE(program.Ended()) << "the File menu did not open from the page";
@@ -1036,7 +619,7 @@ TEST_F(WholeProgramDisplayTest, TheMagnifierReadsTheScreenAsItIsAtEachOpening) {
     const auto [highlight, firstReported] = reportsTheSpot("magnifier-first");
     EXPECT_TRUE(firstReported) << "the first opening did not report " << hexText(highlight);
     // The other category: the list holds a title no longer chosen.
-    program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     program.Key("Up");
     program.Key("Return");
     SetFocus(form.TypeComboBox->Handle());

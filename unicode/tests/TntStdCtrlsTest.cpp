@@ -7,12 +7,12 @@
 #include "platform/core/FileUtils.h"
 #include "platform/vcl/Filers.h"
 #include "platform/vcl/Pictures.h"
-#include "platform/win/DrawText.h"
 #include "platform/win/Fonts.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
 #include "platform/win/SystemInfo.h"
+#include "platform/win/TextOut.h"
 #include "platform/win/Windows.h"
 #include "unicode/TntComCtrls.h"
 #include "unicode/TntExtCtrls.h"
@@ -358,23 +358,33 @@ TEST_F(AcceleratorTest, TheCheckBoxTogglesOnlyWhenItReallyGotTheFocus) {
 
 // ---- Static text ----
 
+// Sized to its caption: the characters' advances one by one and the font's
+// height, with a frame of two one-pixel borders on each side.
 TEST_F(StdCtrlsTest, AStaticTextSizesItselfToItsWideCaption) {
-    auto* text = make<TTntStaticText>({10, 10, 10, 10}, u"中文中文中文");
+    const WideString caption = u"中文中文中文";
+    auto* text = make<TTntStaticText>({10, 10, 10, 10}, caption);
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, text->Font()->Handle());
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, u"中文中文中文", 6, &extent);
+    int advances = 0;
+    for (const char16_t character : caption) {
+        int advance = 0;
+        GetCharWidth32W(dc, character, character, &advance);
+        advances += advance;
+    }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
-    EXPECT_EQ(text->Width(), extent.cx + 4 * GetSystemMetrics(SM_CXBORDER));
-    EXPECT_EQ(text->Height(), extent.cy + 4 * GetSystemMetrics(SM_CYBORDER));
+    constexpr Integer frame = 4;
+    EXPECT_EQ(text->Width(), advances + frame);
+    EXPECT_EQ(text->Height(), metrics.tmHeight + frame);
     form->Show();
     EXPECT_EQ(text->Caption(), u"中文中文中文");
 }
 
 // The panel paints its wide caption itself: the same ink as the caption
-// drawn wide in the panel's font, centred on the height of "W"; the ANSI
-// copy ("???") would leave other ink.
+// written wide in the panel's font, centred in the panel; the ANSI copy
+// ("???") would leave other ink.
 TEST_F(StdCtrlsTest, AWidePanelPaintsItsWideCaption) {
     const WideString caption = u"中文 Ελληνικά";
     auto* panel = make<TTntPanel>({10, 10, 200, 40}, caption);
@@ -390,13 +400,16 @@ TEST_F(StdCtrlsTest, AWidePanelPaintsItsWideCaption) {
     canvas->Brush()->SetColor(clWhite);
     canvas->FillRect({0, 0, 200, 40});
     canvas->SetFont(panel->Font());
-    // Measuring puts the font into the canvas's device context.
-    const Integer letterHeight = canvas->TextHeight("W");
-    // Inside the one-pixel raised bevel.
-    const Integer top = (1 + 39 - letterHeight) / 2;
-    RECT text{1, top, 199, top + letterHeight};
+    canvas->RequiredState({csHandleValid, csFontValid});
+    // Centred across the inside of the one-pixel raised bevel (1 to 199), on
+    // a line of the font's height halfway down it (1 to 39).
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(canvas->Handle(), &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32W(canvas->Handle(), caption.c_str(), static_cast<int>(caption.size()), &extent);
     SetBkMode(canvas->Handle(), TRANSPARENT);
-    DrawTextW(canvas->Handle(), caption.c_str(), -1, &text, DT_EXPANDTABS | DT_VCENTER | DT_CENTER);
+    TextOutW(canvas->Handle(), 1 + (198 - extent.cx) / 2, (1 + 39 - metrics.tmHeight) / 2, caption.c_str(),
+             static_cast<int>(caption.size()));
 
     auto ink = [](TColor Color) { return GetRValue(Color) < 0x80; };
     int inked = 0;

@@ -35,6 +35,8 @@ constexpr int enoughOrange = 8000;
 constexpr int enoughBlue = 50000;
 // The whole note, 200 by 80 pixels.
 constexpr int wholeNote = 200 * 80;
+// Farther than a double click's two clicks may lie apart, well inside the edit.
+constexpr int besideFirstClick = 10;
 
 constexpr const char* page = R"(<!DOCTYPE html>
 <html><head><title>Quorvane display page</title></head>
@@ -125,9 +127,10 @@ protected:
         return RunOnDisplay(server_->Display(), arguments).has_value();
     }
 
-    bool clickOn(const std::string& name) {
+    // A click on the control `name`, `aside` pixels right of its centre.
+    bool clickOn(const std::string& name, int aside = 0) {
         const Point& place = places_.at(name);
-        std::vector<std::string> arguments = PointerMoveTo(std::stoi(place.x), std::stoi(place.y));
+        std::vector<std::string> arguments = PointerMoveTo(std::stoi(place.x) + aside, std::stoi(place.y));
         arguments.insert(arguments.end(), {"click", "1"});
         return xdotool(arguments);
     }
@@ -254,10 +257,10 @@ TEST_F(DesktopDisplayTest, AClickIntoThePageTakesTheFocusAndAClickBackGivesItBac
     EXPECT_TRUE(demo_->WaitForLine("focus in page", stepTimeout)) << errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "xy"}));
     EXPECT_TRUE(demo_->WaitForLine("title: typed xy", stepTimeout)) << "the page did not get the keys";
-    // The engine reports the title before it is done with the keys; a click
-    // back at once can reach it while it still holds them.
-    ASSERT_TRUE(xdotool({"sleep", "1"}));
-    ASSERT_TRUE(clickOn("edit"));
+    // Back into the edit away from the spot first clicked: our windows never
+    // see the click into the page between, so two clicks on one spot within
+    // a double click's time would be taken for one double click.
+    ASSERT_TRUE(clickOn("edit", besideFirstClick));
     EXPECT_TRUE(demo_->WaitForLine("focus out page", stepTimeout)) << errors();
     EXPECT_TRUE(demo_->WaitForLine("focus in edit", stepTimeout)) << errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "c"}));

@@ -133,6 +133,7 @@ TEST(StringList, SortedListsKeepOrderAndApplyTheDuplicatesRule) {
     EXPECT_THROW(list.Insert(0, "z"), EStringListError);
     try {
         list.SetStrings(0, "z");
+        ADD_FAILURE() << "a sorted list took a string in place";
     } catch (const EStringListError& e) {
         EXPECT_EQ(e.Message, "Operation not allowed on sorted list");
     }
@@ -145,8 +146,12 @@ TEST(StringList, CaseSensitivityChangesTheOrderOfASortedList) {
     list.SetSorted(true);
     EXPECT_EQ(linesOf(list), (std::vector<AnsiString>{"a", "A", "b", "B"}));
     EXPECT_EQ(list.IndexOf("A"), 1);
+    // Sorted again without case, a and A are equal: the framework's quicksort
+    // swaps them, and the binary search stops at the first equal item it meets.
     list.SetCaseSensitive(false);
-    EXPECT_LT(list.IndexOf("A"), 2); // a and A are now equal
+    EXPECT_EQ(linesOf(list), (std::vector<AnsiString>{"A", "a", "B", "b"}));
+    EXPECT_EQ(list.IndexOf("A"), 1);
+    EXPECT_EQ(list.IndexOf("b"), 2);
     list.SetSorted(false);
     list.Add("0");
     list.Sort();
