@@ -270,9 +270,20 @@ void TScrollingWinControl::CreateWnd() {
     UpdateScrollBars();
 }
 
+// The range spans the area the children are aligned in, so it is taken
+// before they are placed; the places they end at decide it again, since a
+// request to align made while they move is answered by this alignment. A
+// bar that comes or goes with that range changes the room they share, and
+// they are placed once more in it.
 void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     CalcAutoRange();
+    const TRect room = ClientRect();
     TWinControl::AlignControls(AControl, Rect);
+    CalcAutoRange();
+    if (ClientRect() == room) return;
+    Rect = ClientRect();
+    TWinControl::AlignControls(AControl, Rect);
+    CalcAutoRange();
 }
 
 void TScrollingWinControl::AdjustClientRect(TRect& Rect) {

@@ -697,4 +697,105 @@ TEST_F(WholeProgramDisplayTest, UnderAWindowManagerEachOpeningOfTheMagnifierShow
     program.Click(zoomButton);
 }
 
+// The demo script's category and place in the title list, the twin's list
+// left showing that category.
+std::optional<std::pair<Integer, Integer>> demoScriptPlace(TMainForm& Form, const char* Title) {
+    for (Integer category = 0; category < Form.TypeComboBox->Items()->Count(); ++category) {
+        Form.TypeComboBox->SetItemIndex(category);
+        Form.SelectScriptType(Form.TypeComboBox);
+        if (const Integer title = Form.TitleBox->Items()->IndexOf(Title); title >= 0)
+            return std::pair{category, title};
+    }
+    return std::nullopt;
+}
+
+// The lowest of the wizard rows a script shows; no kind has more than seven.
+TWinControl* lastWizardRow(TMainForm& Form) {
+    constexpr Integer mostRowsOfAKind = 7;
+    TWinControl* last = nullptr;
+    for (const char* panel : {"WizColorPanel", "WizEditPanel", "WizIntPanel", "WizFilePanel"})
+        for (Integer row = 1; row <= mostRowsOfAKind; ++row)
+            if (auto* shown = static_cast<TWinControl*>(Form.WizardControl(panel, row));
+                shown && shown->Visible() && (!last || shown->ClientOrigin().y > last->ClientOrigin().y))
+                last = shown;
+    return last;
+}
+
+// A script's wizard opened after its title was picked, the wizard having
+// been open and closed over another script before: the box's bar scrolls it
+// to its last row, as on a window that opened the wizard over it at once.
+TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTitleIsPicked) {
+    constexpr const char* demoLibrary = "demo.zelk";
+    DisplayedProgram program(folder.Path(), {.Opened = demoLibrary});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.FindWindow()) << program.Errors();
+    HeadlessTwin twin(folder.Path() / "program" / demoLibrary);
+    TMainForm& form = twin.Form();
+    const auto place = demoScriptPlace(form, "Form validation");
+    ASSERT_TRUE(place.has_value()) << "the demo library has no script Form validation";
+    const auto [category, title] = *place;
+    const Integer otherTitle = title == 0 ? 1 : 0;
+    ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
+                                  [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
+
+    program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+    for (Integer step = 0; step < category; ++step)
+        program.Key("Down");
+    program.Key("Return");
+    program.Click(twin.TitleItem(title));
+    form.TitleBox->SetItemIndex(title);
+    form.SelectTitleBox(form.TitleBox);
+    HeadlessBackend::ProcessMessages();
+    ASSERT_TRUE(program.WaitToSee("wizard-scroll-title", [&](GdkPixbuf* shot) {
+        return twin.LooksTheSame(form.WizGroupBox, shot);
+    })) << "the closed wizard does not show below the page";
+    const TPoint closedBar = twin.CaptionBarOf(form.WizGroupBox);
+    program.Click(closedBar);
+    twin.Click(form.WizGroupBox, closedBar);
+    ASSERT_FALSE(form.WizGroupBox->Collapsed());
+    ASSERT_TRUE(program.WaitToSee("wizard-scroll-open", [&](GdkPixbuf* shot) {
+        return twin.LooksTheSame(form.WizGroupBox, shot);
+    })) << "the wizard did not open";
+
+    // Closed again, another script and then this one picked, and the wizard
+    // opened. The twin only closes and opens it, which the rows survive.
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
+    const TPoint openBar = twin.CaptionBarOf(form.WizGroupBox);
+    program.Click(openBar);
+    twin.Click(form.WizGroupBox, openBar);
+    ASSERT_TRUE(form.WizGroupBox->Collapsed());
+    ASSERT_TRUE(program.WaitToSee("wizard-scroll-closed", [&](GdkPixbuf* shot) {
+        return twin.LooksTheSame(form.WizGroupBox, shot);
+    })) << "the wizard did not close";
+    program.Click(twin.TitleItem(otherTitle));
+    program.WaitToSee("wizard-scroll-other", [](GdkPixbuf*) { return true; });
+    program.Click(twin.TitleItem(title));
+    program.WaitToSee("wizard-scroll-again", [](GdkPixbuf*) { return true; });
+    const TPoint closedAgainBar = twin.CaptionBarOf(form.WizGroupBox);
+    program.Click(closedAgainBar);
+    twin.Click(form.WizGroupBox, closedAgainBar);
+    ASSERT_FALSE(form.WizGroupBox->Collapsed());
+
+    auto* box = static_cast<TScrollBox*>(form.FindComponent("WizScrollBox"));
+    TControlScrollBar* bar = box->VertScrollBar();
+    ASSERT_TRUE(bar->IsScrollBarVisible()) << "the rows fit; nothing to scroll";
+    const Integer clicks = (bar->Range() - box->ClientHeight()) / bar->Increment() + 2;
+    bar->SetPosition(bar->Range());
+    HeadlessBackend::ProcessMessages();
+    TWinControl* lastRow = lastWizardRow(form);
+    ASSERT_NE(lastRow, nullptr);
+    RECT whole;
+    GetWindowRect(lastRow->Handle(), &whole);
+    ASSERT_EQ(HeadlessTwin::ShownPartOf(lastRow), whole)
+        << "scrolled down, the last row is not whole in view";
+    const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    const TPoint downArrow =
+        box->ClientToScreen(TPoint{box->ClientWidth() + arrow / 2, box->ClientHeight() - arrow / 2});
+    for (Integer click = 0; click < clicks; ++click)
+        program.Click(downArrow);
+    EXPECT_TRUE(program.WaitToSee("wizard-scroll-last-row", [&](GdkPixbuf* shot) {
+        return twin.LooksTheSame(lastRow, shot);
+    })) << "the last row does not scroll into view";
+}
+
 } // namespace

@@ -65,6 +65,64 @@ TEST_F(ScrollBoxesTest, TheRangeFollowsTheChildrenAndShowsOnlyTheBarThatIsNeeded
     EXPECT_EQ(box->VertScrollBar()->Range(), 50);
 }
 
+// Rows aligned to the top edge of a box, each 40 high.
+class StackedRowsTest : public ScrollBoxesTest {
+protected:
+    std::vector<TBox*> rows;
+
+    void SetUp() override {
+        ScrollBoxesTest::SetUp();
+        far->SetVisible(false);
+        for (Integer row = 0; row < 3; ++row)
+            rows.push_back(child<TBox>(box, alTop, {0, 40 * row, 10, 40}));
+    }
+    // Each row put above the next with the box's alignment held, as a list
+    // of rows is rebuilt: the alignment then stacks them in this order.
+    void stack(const std::vector<TBox*>& Order) {
+        box->DisableAlign();
+        for (std::size_t row = 0; row < Order.size(); ++row)
+            Order[row]->SetTop(static_cast<Integer>(row));
+        box->EnableAlign();
+    }
+    Integer range() { return box->VertScrollBar()->Range(); }
+};
+
+// The alignment moves the children after the range was taken from them:
+// the range is that of the places they end at.
+TEST_F(StackedRowsTest, TheRangeFollowsWhereTheAlignmentPutsTheChildren) {
+    EXPECT_EQ(range(), 120);
+    rows[0]->SetHeight(70);
+    EXPECT_EQ(rows[2]->Top(), 110);
+    EXPECT_EQ(range(), 150) << "a row that grows moves the rows below it";
+    stack({rows[2], rows[1], rows[0]});
+    EXPECT_EQ(rows[0]->Top(), 80);
+    EXPECT_EQ(range(), 150) << "rows stacked again";
+    rows[1]->SetVisible(false);
+    EXPECT_EQ(range(), 110);
+    // The bar that came with the range narrowed the room: the rows do not reach under it.
+    EXPECT_TRUE(style() & WS_VSCROLL);
+    for (TBox* row : {rows[0], rows[2]})
+        EXPECT_EQ(row->Width(), box->ClientWidth());
+}
+
+// Rows shown and stacked while the box is hidden, as a collapsed panel
+// hides it: shown again, it scrolls to the last of them.
+TEST_F(StackedRowsTest, RowsChangedWhileTheBoxIsHiddenAreInItsRangeWhenItShows) {
+    rows[1]->SetVisible(false);
+    rows[2]->SetVisible(false);
+    EXPECT_EQ(range(), 40);
+    box->Hide();
+    for (TBox* row : rows)
+        row->Show();
+    stack(rows);
+    box->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(range(), 120);
+    EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+    box->VertScrollBar()->SetPosition(1000);
+    EXPECT_EQ(rows[2]->Top() + rows[2]->Height(), box->ClientHeight()) << "the last row is in view";
+}
+
 TEST_F(ScrollBoxesTest, PositionsStayInRangeAndMoveTheChildren) {
     box->VertScrollBar()->SetPosition(1000);
     EXPECT_EQ(box->VertScrollBar()->Position(), 80);
