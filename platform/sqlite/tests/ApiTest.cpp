@@ -13,6 +13,17 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef QUORVANE_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
 using namespace sqlite2test;
 namespace fs = std::filesystem;
 
@@ -37,8 +48,14 @@ void writeFile(const fs::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// The address sanitizer's allocator stands in for the C library's, whose
+// figures then stay still.
 long long heapBytesInUse() {
+#ifdef QUORVANE_ADDRESS_SANITIZER
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
     return static_cast<long long>(mallinfo2().uordblks);
+#endif
 }
 
 // rowCount rows whose Body texts of bodySize bytes differ from row to row.
