@@ -617,12 +617,16 @@ void GtkBackend::WaitForEvents(DWORD timeout) {
     }
     followCapture();
     followPointer();
+    // Asked before the views follow too: an engine that comes in between
+    // must still bring one more look, or a view waiting for it would stay
+    // blank until the next event the desktop happens to send.
+    const bool engineWasLoading = WebEngineLoading();
     for (GtkWebView* view : std::vector<GtkWebView*>(webViews_))
         view->Follow();
     int limit = timeout == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(timeout, INT_MAX));
     // A view waiting for the web engine is made by Follow as soon as the
     // engine is there; meanwhile the wait looks again every few milliseconds.
-    if (!webViews_.empty() && WebEngineLoading())
+    if (!webViews_.empty() && (engineWasLoading || WebEngineLoading()))
         limit = limit < 0 ? engineLoadPollMilliseconds : std::min(limit, engineLoadPollMilliseconds);
     RunDesktopUntil([this] { return woken_.load() || !deferred_.empty() || activationPending_; }, limit);
     woken_ = false;
