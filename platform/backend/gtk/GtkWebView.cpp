@@ -91,8 +91,10 @@ GtkWebView::~GtkWebView() {
     backend_.RemoveWebView(*this);
 }
 
-void GtkWebView::Navigate(const WideString& url) {
-    view_.Load(UriOfTarget(url));
+void GtkWebView::Navigate(const WideString& url, const WebNavigation& how) {
+    view_.Load(
+        UriOfTarget(url),
+        {.intoHistory = how.intoHistory, .fromCaches = how.fromKeptCopies, .keepsInCaches = how.keepsCopies});
 }
 
 void GtkWebView::GoBack() {

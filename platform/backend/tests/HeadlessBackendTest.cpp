@@ -297,7 +297,7 @@ TEST_F(HeadlessBackendTest, TheWebViewReportsTitleAndProgressOfAPage) {
     events.TitleChanged = [&](const WideString& text) { title = text; };
     events.ProgressChanged = [&](int done, int) { progress.push_back(done); };
     auto view = backend.CreateWebView(window, {0, 0, 60, 40}, events);
-    view->Navigate(UTF8Decode(path.string()));
+    view->Navigate(UTF8Decode(path.string()), {});
     EXPECT_EQ(title, u"Script preview");
     EXPECT_EQ(progress, (std::vector<int>{0, 100}));
     std::filesystem::remove(path);
