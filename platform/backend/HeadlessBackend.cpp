@@ -8,6 +8,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Mouse.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
@@ -441,6 +442,7 @@ void HeadlessBackend::MoveMouse(HWND window, POINT client) {
 void HeadlessBackend::MouseDown(HWND window, POINT client, MouseButton button) {
     POINT screen = toScreen(window, client);
     if (HWND host = webViewAt(screen)) {
+        MousePressedElsewhere();
         SetFocus(host);
         return;
     }

@@ -39,8 +39,6 @@ constexpr int enoughBlue = 50000;
 constexpr int wholeNote = 200 * 80;
 // The whole picture a page shows, 100 by 100 pixels.
 constexpr int wholePicture = 100 * 100;
-// Farther than a double click's two clicks may lie apart, well inside the edit.
-constexpr int besideFirstClick = 10;
 
 constexpr const char* page = R"(<!DOCTYPE html>
 <html><head><title>Quorvane display page</title></head>
@@ -195,10 +193,10 @@ protected:
         return RunOnDisplay(server_->Display(), arguments).has_value();
     }
 
-    // A click on the control `name`, `aside` pixels right of its centre.
-    bool clickOn(const std::string& name, int aside = 0) {
+    // A click on the middle of the control `name`.
+    bool clickOn(const std::string& name) {
         const Point& place = places_.at(name);
-        std::vector<std::string> arguments = PointerMoveTo(std::stoi(place.x) + aside, std::stoi(place.y));
+        std::vector<std::string> arguments = PointerMoveTo(std::stoi(place.x), std::stoi(place.y));
         arguments.insert(arguments.end(), {"click", "1"});
         return xdotool(arguments);
     }
@@ -340,10 +338,9 @@ TEST_F(DesktopDisplayTest, AClickIntoThePageTakesTheFocusAndAClickBackGivesItBac
     EXPECT_TRUE(demo_->WaitForLine("focus in page", stepTimeout)) << errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "xy"}));
     EXPECT_TRUE(demo_->WaitForLine("title: typed xy", stepTimeout)) << "the page did not get the keys";
-    // Back into the edit away from the spot first clicked: our windows never
-    // see the click into the page between, so two clicks on one spot within
-    // a double click's time would be taken for one double click.
-    ASSERT_TRUE(clickOn("edit", besideFirstClick));
+    // Back onto the spot first clicked: the click into the page between
+    // keeps the two from making a double click.
+    ASSERT_TRUE(clickOn("edit"));
     EXPECT_TRUE(demo_->WaitForLine("focus out page", stepTimeout)) << errors();
     EXPECT_TRUE(demo_->WaitForLine("focus in edit", stepTimeout)) << errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "c"}));
