@@ -8,8 +8,12 @@
 //   focus in NAME      the edit or the web view's host (page) got the focus
 //   focus out NAME     ... or lost it
 //   note hidden        a click hid the note laid over the page
-// A page from a file is chosen with the desktop's file chooser. A button lays
-// a note, a window of ours, over part of the page; a click on it hides it.
+// A page from a file is chosen with the desktop's file chooser. Go shows the
+// page named in the edit, or else the page shown again; Read anew shows it in
+// the place of the shown one in the history, it and its pictures read from
+// their files and not kept.
+// A button lays a note, a window of ours, over part of the page; a click on
+// it hides it.
 // Options: --page FILE shows that page (else a page of its own);
 // --exit-after-paint ends the program once it is ready.
 #include "platform/backend/Backend.h"
@@ -40,6 +44,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +76,8 @@ enum ControlId : int {
     forwardId,
     reloadId,
     newWindowId,
+    goId,
+    readAnewId,
     openPageId,
     coverId,
     listId,
@@ -228,10 +235,20 @@ private:
             HWND button = control(u"BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON,
                                   {left, 132, left + buttonWidth, 132 + buttonHeight}, id);
             if (id == copyId) copyButton_ = button;
+            if (id == backId) backButton_ = button;
             left += buttonWidth + buttonGap;
         }
-        control(u"BUTTON", u"Open the page in a new window", WS_TABSTOP | BS_PUSHBUTTON,
-                {margin, 162, margin + columnWidth, 162 + buttonHeight}, newWindowId);
+        constexpr int thirdWidth = (columnWidth - 2 * buttonGap) / 3;
+        const std::pair<const WCHAR*, int> pageButtons[] = {
+            {u"New window", newWindowId}, {u"Go", goId}, {u"Read anew", readAnewId}};
+        left = margin;
+        for (const auto& [text, id] : pageButtons) {
+            HWND button = control(u"BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON,
+                                  {left, 162, left + thirdWidth, 162 + buttonHeight}, id);
+            if (id == goId) goButton_ = button;
+            if (id == readAnewId) readAnewButton_ = button;
+            left += thirdWidth + buttonGap;
+        }
         HWND list = control(u"LISTBOX", u"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY,
                             {margin, 194, margin + columnWidth, 290}, listId, WS_EX_CLIENTEDGE);
         HWND combo = control(u"COMBOBOX", u"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL,
@@ -273,7 +290,7 @@ private:
         webView_ = CurrentBackend().CreateWebView(webHost_, client, std::move(events));
         if (!webView_) return;
         std::string page = options_.page.empty() ? writeDefaultPage() : options_.page;
-        webView_->Navigate(UTF8Decode(std::filesystem::absolute(page).string()));
+        webView_->Navigate(UTF8Decode(std::filesystem::absolute(page).string()), {});
     }
 
     void watchFirstFrame() {
@@ -291,7 +308,8 @@ private:
     void announcePlaces() {
         for (const auto& [name, window] :
              {std::pair{"edit", edit_}, std::pair{"copy", copyButton_}, std::pair{"page", webHost_},
-              std::pair{"cover", coverButton_}, std::pair{"note", note_}}) {
+              std::pair{"cover", coverButton_}, std::pair{"note", note_}, std::pair{"go", goButton_},
+              std::pair{"anew", readAnewButton_}, std::pair{"back", backButton_}}) {
             RECT place;
             GetWindowRect(window, &place);
             say("at " + std::string(name) + " " + std::to_string((place.Left + place.Right) / 2) + " " +
@@ -330,6 +348,12 @@ private:
         case reloadId:
             if (webView_) webView_->Refresh();
             break;
+        case goId:
+            showNamedPage({});
+            break;
+        case readAnewId:
+            showNamedPage({.intoHistory = false, .fromKeptCopies = false, .keepsCopies = false});
+            break;
         case openPageId:
             openPage();
             break;
@@ -345,6 +369,14 @@ private:
         }
     }
 
+    // The page named in the edit, or else the page shown.
+    void showNamedPage(const WebNavigation& how) {
+        if (!webView_) return;
+        std::vector<WCHAR> named(static_cast<std::size_t>(GetWindowTextLengthW(edit_)) + 1);
+        GetWindowTextW(edit_, named.data(), static_cast<int>(named.size()));
+        webView_->Navigate(named.front() ? WideString(named.data()) : webView_->LocationUrl(), how);
+    }
+
     // The desktop's file chooser picks a page for the web view.
     void openPage() {
         FileDialogRequest request;
@@ -352,7 +384,7 @@ private:
         request.Title = u"Show a page";
         request.Filters = {{u"Web pages", u"*.htm;*.html"}, {u"All files", u"*.*"}};
         request.InitialDirectory = UTF8Decode(std::filesystem::temp_directory_path().string());
-        if (CurrentBackend().RunFileDialog(request) && webView_) webView_->Navigate(request.FileName);
+        if (CurrentBackend().RunFileDialog(request) && webView_) webView_->Navigate(request.FileName, {});
     }
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -384,6 +416,9 @@ private:
     HWND edit_ = nullptr;
     HWND copyButton_ = nullptr;
     HWND coverButton_ = nullptr;
+    HWND backButton_ = nullptr;
+    HWND goButton_ = nullptr;
+    HWND readAnewButton_ = nullptr;
     HWND progress_ = nullptr;
     HWND status_ = nullptr;
     HWND webHost_ = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Mouse.h"
 #include "platform/win/Painting.h"
 #include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -22,10 +24,12 @@ class HeadlessWebView;
 }
 
 // The web views alive, which a view leaves when it goes, whether or not its
-// backend is still there.
+// backend is still there, and the pages they have read, kept by address as
+// a browser's cache keeps them for every view of the program.
 struct HeadlessWebViews {
     std::mutex mutex;
     std::vector<const HeadlessWebView*> views;
+    std::map<WideString, std::string> keptPages;
 };
 
 namespace {
@@ -56,20 +60,23 @@ public:
                client.y < bounds_.Bottom;
     }
 
-    void Navigate(const WideString& url) override {
-        history_.resize(current_ + 1);
-        history_.push_back(url);
+    void Navigate(const WideString& url, const WebNavigation& how) override {
+        if (!history_.empty()) history_.resize(current_ + 1);
+        if (how.intoHistory || history_.empty())
+            history_.push_back(url);
+        else
+            history_.back() = url;
         current_ = history_.size() - 1;
-        load(url);
+        load(url, how);
     }
     void GoBack() override {
-        if (current_ > 0 && current_ < history_.size()) load(history_[--current_]);
+        if (current_ > 0 && current_ < history_.size()) load(history_[--current_], {});
     }
     void GoForward() override {
-        if (current_ + 1 < history_.size()) load(history_[++current_]);
+        if (current_ + 1 < history_.size()) load(history_[++current_], {});
     }
     void Refresh() override {
-        if (current_ < history_.size()) load(history_[current_]);
+        if (current_ < history_.size()) load(history_[current_], {.fromKeptCopies = false});
     }
     void SetBounds(const TRect& clientRect) override { bounds_ = clientRect; }
     void SetVisible(bool visible) override { visible_ = visible; }
@@ -98,12 +105,27 @@ private:
         return AnsiToWide(page.substr(start + 7, end - start - 7));
     }
 
-    void load(const WideString& url) {
-        if (events_.ProgressChanged) events_.ProgressChanged(0, progressMax);
+    static std::string readPage(const WideString& url) {
         std::ifstream file(pathOf(url), std::ios::binary);
         std::stringstream contents;
         contents << file.rdbuf();
-        WideString title = titleOf(contents.str());
+        return contents.str();
+    }
+
+    std::string pageAt(const WideString& url, const WebNavigation& how) {
+        std::lock_guard lock(views_->mutex);
+        if (how.fromKeptCopies) {
+            auto kept = views_->keptPages.find(url);
+            if (kept != views_->keptPages.end()) return kept->second;
+        }
+        std::string page = readPage(url);
+        if (how.keepsCopies) views_->keptPages[url] = page;
+        return page;
+    }
+
+    void load(const WideString& url, const WebNavigation& how) {
+        if (events_.ProgressChanged) events_.ProgressChanged(0, progressMax);
+        WideString title = titleOf(pageAt(url, how));
         if (events_.TitleChanged) events_.TitleChanged(title.empty() ? url : title);
         if (events_.ProgressChanged) events_.ProgressChanged(progressMax, progressMax);
         if (events_.NavigationCompleted) events_.NavigationCompleted(url);
@@ -420,6 +442,7 @@ void HeadlessBackend::MoveMouse(HWND window, POINT client) {
 void HeadlessBackend::MouseDown(HWND window, POINT client, MouseButton button) {
     POINT screen = toScreen(window, client);
     if (HWND host = webViewAt(screen)) {
+        MousePressedElsewhere();
         SetFocus(host);
         return;
     }

@@ -11,6 +11,12 @@ namespace {
 // The control's own message: reports are waiting to be raised.
 constexpr UINT CM_WEBVIEWREPORTS = CM_BASE + 0x100;
 
+WebNavigation navigationOf(Integer flags) {
+    return {.intoHistory = !(flags & navNoHistory),
+            .fromKeptCopies = !(flags & navNoReadFromCache),
+            .keepsCopies = !(flags & navNoWriteToCache)};
+}
+
 } // namespace
 
 TCppWebBrowser::TCppWebBrowser(TComponent* AOwner) : TWinControl(AOwner) {
@@ -27,7 +33,7 @@ void TCppWebBrowser::CreateWnd() {
     webView_ = CurrentBackend().CreateWebView(WindowHandle(), {0, 0, Width(), Height()}, makeEvents());
     if (!webView_) return;
     webView_->SetVisible(Showing());
-    if (!location_.empty()) webView_->Navigate(location_);
+    if (!location_.empty()) webView_->Navigate(location_, locationNavigation_);
 }
 
 void TCppWebBrowser::DestroyWnd() {
@@ -94,12 +100,13 @@ void TCppWebBrowser::Navigate(const WideString& URL, Integer Flags, const WideSt
     }
     newNavigation();
     location_ = URL;
+    locationNavigation_ = navigationOf(Flags);
     // Making the window makes the view, which then goes to the location.
     if (!HandleAllocated() && Parent()) {
         HandleNeeded();
         return;
     }
-    if (webView_) webView_->Navigate(URL);
+    if (webView_) webView_->Navigate(URL, locationNavigation_);
 }
 
 void TCppWebBrowser::GoBack() {

@@ -32,9 +32,10 @@ public:
     ~TCppWebBrowser() override;
 
     // A web address or a file name (either separator). navOpenInNewWindow
-    // hands it to the desktop's browser instead; every navigation loads the
-    // page anew, so navNoReadFromCache is always honoured. The target frame,
-    // post data and headers are not used: the pages shown here need none.
+    // hands it to the desktop's browser instead; navNoHistory,
+    // navNoReadFromCache and navNoWriteToCache go to the view with the page.
+    // The target frame, post data and headers are not used: the pages shown
+    // here need none.
     void Navigate(const WideString& URL, Integer Flags = 0, const WideString& TargetFrameName = {},
                   const std::vector<Byte>& PostData = {}, const WideString& Headers = {});
     void GoBack();
@@ -76,6 +77,8 @@ private:
 
     std::unique_ptr<WebView> webView_;
     WideString location_;
+    // How the view, once made, is to go to location_.
+    WebNavigation locationNavigation_;
     std::mutex reportsMutex_;
     std::vector<Report> reports_;
     unsigned navigation_ = 0;

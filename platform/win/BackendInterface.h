@@ -70,11 +70,24 @@ struct WebViewEvents {
     std::function<void(const WideString& url)> NavigationCompleted;
 };
 
+// How one navigation treats the history and the copies a view keeps of the
+// pages and pictures it has read.
+struct WebNavigation {
+    // False: the page replaces the current one in the history, so going back
+    // never returns to it.
+    bool intoHistory = true;
+    // False: the page and what it loads are read from their files or
+    // servers, never from a kept copy.
+    bool fromKeptCopies = true;
+    // False: nothing read for this navigation is kept for later.
+    bool keepsCopies = true;
+};
+
 // A browser shown over a rectangle of a window's client area.
 class WebView {
 public:
     virtual ~WebView() = default;
-    virtual void Navigate(const WideString& url) = 0;
+    virtual void Navigate(const WideString& url, const WebNavigation& how) = 0;
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;

@@ -189,6 +189,12 @@ bool AcceptMouseInput(ThreadState& thread, InputEvent& event, bool removing) {
     return !eaten && IsWindow(event.msg.hwnd);
 }
 
+void MousePressedElsewhere() {
+    ThreadState& thread = CurrentThread();
+    thread.lastClickMessage = 0;
+    thread.lastClickWindow = nullptr;
+}
+
 HWND SetCapture(HWND handle) {
     ThreadState& thread = CurrentThread();
     HWND previous = thread.capture;

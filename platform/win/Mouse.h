@@ -13,6 +13,11 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 
+// A button went down where none of the calling thread's windows sees it (a
+// web page laid over one of them). Like a press on another window, it ends
+// the chance of the press before to become a double click.
+void MousePressedElsewhere();
+
 // ---- For the window units ----
 
 // Finds the target of a queued mouse event; false drops it.

@@ -33,6 +33,7 @@ struct DesktopWebView::Parts {
     DesktopRect content{};
     std::vector<DesktopRect> covers;
     std::string pendingUri;
+    DesktopLoad pendingLoad;
 };
 
 namespace {
@@ -132,7 +133,7 @@ void DesktopWebView::Attach(DesktopWindow* window, const DesktopRect& content) {
     gtk_widget_set_visible(widget, window && parts_->visible);
     applyCovers();
     applyKeys();
-    if (!parts_->pendingUri.empty()) Load(std::exchange(parts_->pendingUri, {}));
+    if (!parts_->pendingUri.empty()) Load(std::exchange(parts_->pendingUri, {}), parts_->pendingLoad);
 }
 
 void DesktopWebView::Show(bool visible) {
@@ -165,11 +166,13 @@ void DesktopWebView::applyKeys() {
         parts_->holder->FocusContent();
 }
 
-void DesktopWebView::Load(const std::string& uri) {
-    if (parts_->view)
-        WebEngine()->Load(parts_->view, uri);
-    else
-        parts_->pendingUri = uri;
+void DesktopWebView::Load(const std::string& uri, const DesktopLoad& how) {
+    if (parts_->view) {
+        WebEngine()->Load(parts_->view, uri, how);
+        return;
+    }
+    parts_->pendingUri = uri;
+    parts_->pendingLoad = how;
 }
 
 void DesktopWebView::Reload() {

@@ -18,6 +18,16 @@
 
 struct WebEngineCalls;
 
+// How one load treats the view's history and the engine's caches.
+struct DesktopLoad {
+    // False: the page replaces the one shown in the history.
+    bool intoHistory = true;
+    // False: the page and its pictures are read from their files or servers.
+    bool fromCaches = true;
+    // False: what the load read is not kept in the caches afterwards.
+    bool keepsInCaches = true;
+};
+
 class DesktopWebViewListener {
 public:
     virtual ~DesktopWebViewListener() = default;
@@ -48,7 +58,7 @@ public:
     // The page takes the keys, or gives them back to the window it lies on.
     void SetHasKeys(bool hasKeys);
 
-    void Load(const std::string& uri);
+    void Load(const std::string& uri, const DesktopLoad& how);
     // Loads the page again, none of it from the cache.
     void Reload();
     void GoBack();

@@ -4,6 +4,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/core/CodePages.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Mouse.h"
 #include "platform/win/WindowPos.h"
 #include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
@@ -91,8 +92,10 @@ GtkWebView::~GtkWebView() {
     backend_.RemoveWebView(*this);
 }
 
-void GtkWebView::Navigate(const WideString& url) {
-    view_.Load(UriOfTarget(url));
+void GtkWebView::Navigate(const WideString& url, const WebNavigation& how) {
+    view_.Load(
+        UriOfTarget(url),
+        {.intoHistory = how.intoHistory, .fromCaches = how.fromKeptCopies, .keepsInCaches = how.keepsCopies});
 }
 
 void GtkWebView::GoBack() {
@@ -153,10 +156,12 @@ void GtkWebView::Release(const DesktopWindow* window) {
 
 // The window system's focus follows the click, as it would into a child
 // window of the host; its WM_KILLFOCUS lets the control that had it stop
-// drawing its focus.
+// drawing its focus. Our windows never see the press itself, yet it parts
+// the presses before and after it as any press elsewhere does.
 void GtkWebView::PagePressed() {
     HWND host = host_;
     backend_.PostToInterfaceThread([host] {
+        MousePressedElsewhere();
         if (IsWindow(host)) SetFocus(host);
     });
 }

@@ -24,7 +24,7 @@ public:
     GtkWebView(GtkBackend& backend, HWND host, const TRect& clientRect, WebViewEvents events);
     ~GtkWebView() override;
 
-    void Navigate(const WideString& url) override;
+    void Navigate(const WideString& url, const WebNavigation& how) override;
     void GoBack() override;
     void GoForward() override;
     void Refresh() override;

@@ -1,11 +1,15 @@
 // The web engine module: a WebKitWebView behind each embedded browser, with
 // its title, progress, hovered links and finished loads passed to the
-// listener, and the browser windows it opens.
+// listener, and the browser windows it opens. A load that must not read from
+// the caches waits until the engine has emptied them.
 #include "platform/backend/gtk/DesktopWebView.h"
 #include "platform/backend/gtk/WebEngineModule.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <memory>
+#include <utility>
 
 struct WebEngineView {
     explicit WebEngineView(DesktopWebViewListener& listener) : listener(listener) {}
@@ -13,12 +17,29 @@ struct WebEngineView {
     DesktopWebViewListener& listener;
     GtkWidget* widget = nullptr;
     std::string hoveredLink;
+    // Cancelled when the view goes, so that no emptying of the caches still
+    // under way comes back to it.
+    GCancellable* going = g_cancellable_new();
+    // A load waiting for the caches is dropped once a later one was asked.
+    unsigned loadsAsked = 0;
+    // The load under way keeps nothing: the caches are emptied when it has finished.
+    bool emptyCachesWhenFinished = false;
 };
 
 namespace {
 
 constexpr int browserWindowWidth = 800;
 constexpr int browserWindowHeight = 600;
+// The engine keeps pages and pictures in memory and on disk.
+constexpr auto cachedData =
+    static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE);
+
+struct WaitingLoad {
+    WebEngineView* view;
+    unsigned number;
+    std::string uri;
+    bool intoHistory;
+};
 
 WebKitWebView* webViewOf(WebEngineView* view) {
     return WEBKIT_WEB_VIEW(view->widget);
@@ -59,7 +80,8 @@ void titleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
 }
 
 void progressChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
-    static_cast<WebEngineView*>(data)->listener.ProgressChanged(webkit_web_view_get_estimated_load_progress(view));
+    static_cast<WebEngineView*>(data)->listener.ProgressChanged(
+        webkit_web_view_get_estimated_load_progress(view));
 }
 
 void mouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
@@ -72,10 +94,18 @@ void mouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointe
     view.listener.LinkHovered(hovered);
 }
 
+void emptyCaches(WebKitWebView* view, GCancellable* cancellable, GAsyncReadyCallback emptied, gpointer data) {
+    webkit_website_data_manager_clear(webkit_web_view_get_website_data_manager(view), cachedData, 0,
+                                      cancellable, emptied, data);
+}
+
 void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
+    auto* engineView = static_cast<WebEngineView*>(data);
+    if (std::exchange(engineView->emptyCachesWhenFinished, false))
+        emptyCaches(view, nullptr, nullptr, nullptr);
     const gchar* uri = webkit_web_view_get_uri(view);
-    static_cast<WebEngineView*>(data)->listener.LoadFinished(uri ? uri : "");
+    engineView->listener.LoadFinished(uri ? uri : "");
 }
 
 void followTitleInWindow(WebKitWebView* view, GParamSpec*, gpointer window) {
@@ -101,6 +131,8 @@ WebEngineView* create(DesktopWebViewListener& listener) {
 }
 
 void destroy(WebEngineView* view) {
+    g_cancellable_cancel(view->going);
+    g_object_unref(view->going);
     gtk_widget_destroy(view->widget);
     g_object_unref(view->widget);
     delete view;
@@ -110,19 +142,66 @@ GtkWidget* widget(WebEngineView* view) {
     return view->widget;
 }
 
-void load(WebEngineView* view, const std::string& uri) {
-    webkit_web_view_load_uri(webViewOf(view), uri.c_str());
+// The page shown gives its place in the history to the new one, as a script
+// of its own would; with no page shown yet there is no place to take.
+void replaceShownPage(WebKitWebView* view, const std::string& uri) {
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "address", g_variant_new_string(uri.c_str()));
+    webkit_web_view_call_async_javascript_function(view, "location.replace(address);", -1,
+                                                   g_variant_builder_end(&arguments), nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr);
+}
+
+// A page from the web may not send its view to a local file; such a load
+// goes into the history after all.
+bool mayReplaceShownPage(WebKitWebView* view, const std::string& uri) {
+    const gchar* shown = webkit_web_view_get_uri(view);
+    if (!shown) return false;
+    return uri.rfind("file:", 0) != 0 || std::string(shown).rfind("file:", 0) == 0;
+}
+
+void startLoad(WebEngineView* view, const std::string& uri, bool intoHistory) {
+    if (!intoHistory && mayReplaceShownPage(webViewOf(view), uri))
+        replaceShownPage(webViewOf(view), uri);
+    else
+        webkit_web_view_load_uri(webViewOf(view), uri.c_str());
+}
+
+void cachesEmptied(GObject* manager, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<WaitingLoad> waiting(static_cast<WaitingLoad*>(data));
+    GError* error = nullptr;
+    webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error);
+    // Caches that could not be emptied still leave the page to load; only a view gone takes nothing.
+    const bool viewGone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (!viewGone && waiting->number == waiting->view->loadsAsked)
+        startLoad(waiting->view, waiting->uri, waiting->intoHistory);
+}
+
+void load(WebEngineView* view, const std::string& uri, const DesktopLoad& how) {
+    const unsigned number = ++view->loadsAsked;
+    view->emptyCachesWhenFinished = !how.keepsInCaches;
+    if (how.fromCaches) {
+        startLoad(view, uri, how.intoHistory);
+        return;
+    }
+    emptyCaches(webViewOf(view), view->going, cachesEmptied,
+                new WaitingLoad{view, number, uri, how.intoHistory});
 }
 
 void reload(WebEngineView* view) {
+    ++view->loadsAsked;
     webkit_web_view_reload_bypass_cache(webViewOf(view));
 }
 
 void goBack(WebEngineView* view) {
+    ++view->loadsAsked;
     webkit_web_view_go_back(webViewOf(view));
 }
 
 void goForward(WebEngineView* view) {
+    ++view->loadsAsked;
     webkit_web_view_go_forward(webViewOf(view));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class DesktopWebViewListener;
+struct DesktopLoad;
 struct _GtkWidget;
 
 // One engine view, owned by the caller from Create to Destroy.
@@ -17,7 +18,7 @@ struct WebEngineCalls {
     void (*Destroy)(WebEngineView* view);
     // The view's widget, for the backend to lay over its windows.
     _GtkWidget* (*Widget)(WebEngineView* view);
-    void (*Load)(WebEngineView* view, const std::string& uri);
+    void (*Load)(WebEngineView* view, const std::string& uri, const DesktopLoad& how);
     // Loads the page again, none of it from the cache.
     void (*Reload)(WebEngineView* view);
     void (*GoBack)(WebEngineView* view);

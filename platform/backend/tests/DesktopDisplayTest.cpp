@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr auto startTimeout = 30s;
 constexpr auto stepTimeout = 10s;
 constexpr auto screenshotInterval = 100ms;
+// Long enough for a page the view went back to to report its title.
+constexpr auto quietWait = 3s;
 constexpr const char* demoTitle = "Quorvane backend demo";
 constexpr const char* pageTitle = "Quorvane display page";
 // The demonstration paints a block in this orange and its note in this
@@ -35,8 +37,8 @@ constexpr int enoughOrange = 8000;
 constexpr int enoughBlue = 50000;
 // The whole note, 200 by 80 pixels.
 constexpr int wholeNote = 200 * 80;
-// Farther than a double click's two clicks may lie apart, well inside the edit.
-constexpr int besideFirstClick = 10;
+// The whole picture a page shows, 100 by 100 pixels.
+constexpr int wholePicture = 100 * 100;
 
 constexpr const char* page = R"(<!DOCTYPE html>
 <html><head><title>Quorvane display page</title></head>
@@ -53,6 +55,70 @@ struct Point {
     std::string x;
     std::string y;
 };
+
+// What a page looks like: its title, its colour and the colour of its picture.
+struct Look {
+    const char* title;
+    guchar page[3];
+    guchar picture[3];
+};
+
+std::string rgb(const guchar* colour) {
+    return "rgb(" + std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
+           std::to_string(colour[2]) + ")";
+}
+
+struct ColourCounts {
+    int orange = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+const guchar* pixelAt(GdkPixbuf* shot, int x, int y) {
+    return gdk_pixbuf_read_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+           x * gdk_pixbuf_get_n_channels(shot);
+}
+
+int countOf(GdkPixbuf* shot, const guchar* colour) {
+    int count = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x)
+            if (std::equal(colour, colour + 3, pixelAt(shot, x, y))) ++count;
+    return count;
+}
+
+ColourCounts countColours(GdkPixbuf* shot) {
+    ColourCounts counts;
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+            const guchar* pixel = pixelAt(shot, x, y);
+            if (std::equal(pixel, pixel + 3, ourOrange)) ++counts.orange;
+            if (std::equal(pixel, pixel + 3, noteGreen)) ++counts.green;
+            if (std::equal(pixel, pixel + 3, pageBlue)) ++counts.blue;
+        }
+    return counts;
+}
+
+// Takes screenshots until one has `seen` or the time is up; the last one
+// saved in the build folder under `name` either way.
+bool waitToSee(const std::string& display, const std::string& name,
+               const std::function<bool(GdkPixbuf*)>& seen) {
+    auto deadline = std::chrono::steady_clock::now() + stepTimeout;
+    for (;;) {
+        GdkPixbuf* shot = ScreenShot(display);
+        if (!shot) return false;
+        const bool found = seen(shot);
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        if (found || late) {
+            std::filesystem::create_directories(QUORVANE_SCREENSHOT_DIR);
+            gdk_pixbuf_save(shot, (std::string(QUORVANE_SCREENSHOT_DIR) + "/" + name + ".png").c_str(), "png",
+                            nullptr, nullptr);
+        }
+        g_object_unref(shot);
+        if (found || late) return found;
+        std::this_thread::sleep_for(screenshotInterval);
+    }
+}
 
 class DesktopDisplayTest : public ::testing::Test {
 protected:
@@ -127,16 +193,38 @@ protected:
         return RunOnDisplay(server_->Display(), arguments).has_value();
     }
 
-    // A click on the control `name`, `aside` pixels right of its centre.
-    bool clickOn(const std::string& name, int aside = 0) {
+    // A click on the middle of the control `name`.
+    bool clickOn(const std::string& name) {
         const Point& place = places_.at(name);
-        std::vector<std::string> arguments = PointerMoveTo(std::stoi(place.x) + aside, std::stoi(place.y));
+        std::vector<std::string> arguments = PointerMoveTo(std::stoi(place.x), std::stoi(place.y));
         arguments.insert(arguments.end(), {"click", "1"});
         return xdotool(arguments);
     }
 
     std::optional<std::string> clipboard() {
         return RunOnDisplay(server_->Display(), {"xclip", "-o", "-selection", "clipboard"});
+    }
+
+    // The page, with a picture of its own, as `look` says.
+    void writePicturedPage(const Look& look) {
+        std::ofstream(folder_ / "picture.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+            << "<rect width=\"100\" height=\"100\" fill=\"" << rgb(look.picture) << "\"/></svg>";
+        std::ofstream(folder_ / "page.html")
+            << "<!DOCTYPE html><html><head><title>" << look.title << "</title></head>"
+            << "<body style=\"margin: 0; height: 100vh; background: " << rgb(look.page) << "\">"
+            << "<img src=\"picture.svg\" width=\"100\" height=\"100\"></body></html>";
+    }
+
+    // The view reported the page's title and shows its colour and its whole picture.
+    ::testing::AssertionResult showsLook(const Look& look) {
+        if (!demo_->WaitForLine(std::string("title: ") + look.title, stepTimeout))
+            return ::testing::AssertionFailure() << "no title " << look.title << errors();
+        if (!waitToSee(server_->Display(), std::string("look-") + look.title, [&](GdkPixbuf* shot) {
+                return countOf(shot, look.page) >= enoughBlue && countOf(shot, look.picture) >= wholePicture;
+            }))
+            return ::testing::AssertionFailure() << "the page or its picture was shown as kept";
+        return ::testing::AssertionSuccess();
     }
 
     // Copies the edit's text with the Copy button and reads it from the desktop's clipboard.
@@ -152,50 +240,6 @@ protected:
     std::optional<std::string> title_;
     std::string window_;
 };
-
-struct ColourCounts {
-    int orange = 0;
-    int green = 0;
-    int blue = 0;
-};
-
-const guchar* pixelAt(GdkPixbuf* shot, int x, int y) {
-    return gdk_pixbuf_read_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
-           x * gdk_pixbuf_get_n_channels(shot);
-}
-
-ColourCounts countColours(GdkPixbuf* shot) {
-    ColourCounts counts;
-    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
-        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
-            const guchar* pixel = pixelAt(shot, x, y);
-            if (std::equal(pixel, pixel + 3, ourOrange)) ++counts.orange;
-            if (std::equal(pixel, pixel + 3, noteGreen)) ++counts.green;
-            if (std::equal(pixel, pixel + 3, pageBlue)) ++counts.blue;
-        }
-    return counts;
-}
-
-// Takes screenshots until one has `seen` or the time is up; the last one
-// saved in the build folder under `name` either way.
-bool waitToSee(const std::string& display, const std::string& name,
-               const std::function<bool(GdkPixbuf*)>& seen) {
-    auto deadline = std::chrono::steady_clock::now() + stepTimeout;
-    for (;;) {
-        GdkPixbuf* shot = ScreenShot(display);
-        if (!shot) return false;
-        const bool found = seen(shot);
-        const bool late = std::chrono::steady_clock::now() >= deadline;
-        if (found || late) {
-            std::filesystem::create_directories(QUORVANE_SCREENSHOT_DIR);
-            gdk_pixbuf_save(shot, (std::string(QUORVANE_SCREENSHOT_DIR) + "/" + name + ".png").c_str(), "png",
-                            nullptr, nullptr);
-        }
-        g_object_unref(shot);
-        if (found || late) return found;
-        std::this_thread::sleep_for(screenshotInterval);
-    }
-}
 
 TEST_F(DesktopDisplayTest, ShowsOurPixelsAndTheWebPageAndReportsTheTitle) {
     EXPECT_EQ(*title_, pageTitle);
@@ -240,6 +284,43 @@ TEST_F(DesktopDisplayTest, AWindowAboveThePageShowsAboveItAndTakesItsClicks) {
         << "the page does not show where the note was";
 }
 
+// A page and the picture it shows, both changed in their files, show
+// changed when the view goes to the page again reading it anew.
+TEST_F(DesktopDisplayTest, APageReadAnewShowsItsFileAndItsPictureAsTheyAreNow) {
+    for (const Look& look : {Look{"purple and gold", {128, 0, 128}, {255, 215, 0}},
+                             Look{"teal and crimson", {0, 128, 128}, {220, 20, 60}}}) {
+        SCOPED_TRACE(look.title);
+        writePicturedPage(look);
+        ASSERT_TRUE(clickOn("anew"));
+        EXPECT_TRUE(showsLook(look));
+    }
+}
+
+// Read anew keeps nothing of what it read: going to the page again, even
+// from the caches, shows its picture as it is now.
+TEST_F(DesktopDisplayTest, APageReadWithoutKeepingItIsReadAgainByAPlainNavigation) {
+    writePicturedPage({"purple and gold", {128, 0, 128}, {255, 215, 0}});
+    ASSERT_TRUE(clickOn("anew"));
+    ASSERT_TRUE(showsLook({"purple and gold", {128, 0, 128}, {255, 215, 0}}));
+    const Look changed{"teal and crimson", {0, 128, 128}, {220, 20, 60}};
+    writePicturedPage(changed);
+    ASSERT_TRUE(clickOn("go"));
+    EXPECT_TRUE(showsLook(changed));
+}
+
+// A page shown in the place of the one shown leaves nothing behind it to go
+// back to.
+TEST_F(DesktopDisplayTest, APageShownInThePlaceOfTheOneShownLeavesNothingToGoBackTo) {
+    const std::filesystem::path other = folder_ / "other.html";
+    std::ofstream(other) << "<!DOCTYPE html><html><head><title>Other</title></head></html>";
+    ASSERT_TRUE(clickOn("edit"));
+    ASSERT_TRUE(xdotool({"type", "--delay", "10", other.string()}));
+    ASSERT_TRUE(clickOn("anew"));
+    ASSERT_TRUE(demo_->WaitForLine("title: Other", stepTimeout)) << errors();
+    ASSERT_TRUE(clickOn("back"));
+    EXPECT_FALSE(demo_->WaitForLine(std::string("title: ") + pageTitle, quietWait)) << "the view went back";
+}
+
 TEST_F(DesktopDisplayTest, TypedTextWithADeadKeyReachesTheDesktopClipboard) {
     ASSERT_TRUE(clickOn("edit"));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "Caf"}));
@@ -257,10 +338,9 @@ TEST_F(DesktopDisplayTest, AClickIntoThePageTakesTheFocusAndAClickBackGivesItBac
     EXPECT_TRUE(demo_->WaitForLine("focus in page", stepTimeout)) << errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "xy"}));
     EXPECT_TRUE(demo_->WaitForLine("title: typed xy", stepTimeout)) << "the page did not get the keys";
-    // Back into the edit away from the spot first clicked: our windows never
-    // see the click into the page between, so two clicks on one spot within
-    // a double click's time would be taken for one double click.
-    ASSERT_TRUE(clickOn("edit", besideFirstClick));
+    // Back onto the spot first clicked: the click into the page between
+    // keeps the two from making a double click.
+    ASSERT_TRUE(clickOn("edit"));
     EXPECT_TRUE(demo_->WaitForLine("focus out page", stepTimeout)) << errors();
     EXPECT_TRUE(demo_->WaitForLine("focus in edit", stepTimeout)) << errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "c"}));

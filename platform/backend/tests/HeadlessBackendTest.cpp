@@ -297,7 +297,7 @@ TEST_F(HeadlessBackendTest, TheWebViewReportsTitleAndProgressOfAPage) {
     events.TitleChanged = [&](const WideString& text) { title = text; };
     events.ProgressChanged = [&](int done, int) { progress.push_back(done); };
     auto view = backend.CreateWebView(window, {0, 0, 60, 40}, events);
-    view->Navigate(UTF8Decode(path.string()));
+    view->Navigate(UTF8Decode(path.string()), {});
     EXPECT_EQ(title, u"Script preview");
     EXPECT_EQ(progress, (std::vector<int>{0, 100}));
     std::filesystem::remove(path);
@@ -357,6 +357,44 @@ TEST_F(HeadlessBackendTest, AClickIntoAWebViewTakesTheFocusAndTheKeysUntilAClick
     HeadlessBackend::ProcessMessages();
     EXPECT_EQ(GetFocus(), control);
     EXPECT_EQ(received.size(), 1u);
+}
+
+// The button presses a control that takes double clicks is sent.
+std::vector<UINT> pressesSeen;
+
+LRESULT doubleClickProbeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) pressesSeen.push_back(message);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Two presses on one spot of a control make a double click, unless the
+// page took a press between them.
+TEST_F(HeadlessBackendTest, AClickIntoAWebViewPartsTheClicksBeforeAndAfterIt) {
+    WNDCLASSW probeClass{};
+    probeClass.style = CS_DBLCLKS;
+    probeClass.lpfnWndProc = WindowProcFromFunction(doubleClickProbeProcedure);
+    probeClass.lpszClassName = u"DoubleClickProbe";
+    RegisterClassW(&probeClass);
+    HWND form = CreateWindowExW(0, u"RedWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND control = CreateWindowExW(0, u"DoubleClickProbe", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 24, form,
+                                   nullptr, nullptr, nullptr);
+    HWND host = CreateWindowExW(0, u"RedWindow", u"", WS_CHILD | WS_VISIBLE, 150, 10, 120, 100, form, nullptr,
+                                nullptr, nullptr);
+    auto view = backend.CreateWebView(host, {0, 0, 120, 100}, {});
+    auto click = [&](HWND window, POINT client) {
+        backend.Click(window, client);
+        HeadlessBackend::ProcessMessages();
+    };
+    for (bool intoThePage : {false, true}) {
+        SCOPED_TRACE(intoThePage);
+        pressesSeen.clear();
+        click(control, {5, 5});
+        if (intoThePage) click(host, {20, 20});
+        click(control, {5, 5});
+        const UINT second = intoThePage ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK;
+        EXPECT_EQ(pressesSeen, (std::vector<UINT>{WM_LBUTTONDOWN, second}));
+    }
 }
 
 TEST_F(HeadlessBackendTest, FileDialogsTakeTheQueuedAnswerOrCancel) {

@@ -1,6 +1,7 @@
 // The browser control over the headless backend's web view: progress, title
 // and completion of a local page raised on the message loop, the later of two
-// quick navigations, the history, new windows and stopping.
+// quick navigations, the history, the kept copies of pages, new windows and
+// stopping.
 #include "VisualTestSupport.h"
 
 #include "platform/core/CodePages.h"
@@ -113,6 +114,52 @@ TEST_F(WebBrowserTest, HistoryNewWindowsAndStopping) {
     browser->Stop();
     Application->ProcessMessages();
     EXPECT_TRUE(log.events.empty());
+}
+
+// A page is kept as read, unless the navigation keeps nothing, and shown as
+// kept by a later navigation to its address, unless that one reads anew.
+TEST_F(WebBrowserTest, TheCacheFlagsDecideWhetherAChangedPageIsShownAsKept) {
+    struct Case {
+        Integer firstFlags;
+        Integer secondFlags;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "Kept"},
+        {0, navNoReadFromCache, "Changed"},
+        {navNoWriteToCache, 0, "Changed"},
+        {navNoReadFromCache, 0, "Kept"},
+        {navNoReadFromCache | navNoWriteToCache, navNoReadFromCache, "Changed"},
+    };
+    int number = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(number);
+        const std::string name = "page" + std::to_string(number++) + ".htm";
+        browser->Navigate(page(name, "Kept"), each.firstFlags);
+        Application->ProcessMessages();
+        browser->Navigate(page(name, "Changed"), each.secondFlags);
+        log.events.clear();
+        Application->ProcessMessages();
+        EXPECT_EQ(log.events.at(1), std::string("title ") + each.shown);
+    }
+}
+
+// The page replaces the one shown in the history, so going back never
+// reaches the page before.
+TEST_F(WebBrowserTest, APageNavigatedWithoutHistoryTakesThePlaceOfTheOneShown) {
+    WideString first = page("first.htm", "First");
+    WideString second = page("second.htm", "Second");
+    WideString third = page("third.htm", "Third");
+    browser->Navigate(first);
+    browser->Navigate(second, navNoHistory);
+    browser->GoBack();
+    Application->ProcessMessages();
+    EXPECT_EQ(browser->LocationURL(), second);
+    browser->Navigate(third);
+    browser->GoBack();
+    Application->ProcessMessages();
+    EXPECT_EQ(browser->LocationURL(), second);
+    EXPECT_EQ(log.events.at(log.events.size() - 3), "title Second");
 }
 
 TEST_F(WebBrowserTest, AControlWithoutAWindowGoesToItsPageOnceItHasOne) {
