@@ -152,7 +152,9 @@ void HeadlessBackend::WindowTextChanged(HWND, const WideString&) {}
 void HeadlessBackend::WindowShapeChanged(HWND, const std::optional<Region>&) {}
 void HeadlessBackend::WindowActivated(HWND) {}
 // The pixels stay with the window system, where Capture reads them.
-void HeadlessBackend::Present(HWND, const PixelSurface&, const TRect&) {}
+void HeadlessBackend::Present(HWND window, const PixelSurface&, const Region& changed) {
+    if (presentHandler_) presentHandler_(window, changed);
+}
 
 // ---- Time and waiting ----
 
@@ -222,6 +224,10 @@ void HeadlessBackend::AdvanceTime(DWORD milliseconds) {
 void HeadlessBackend::SetIdleHandler(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     idleHandler_ = std::move(handler);
+}
+
+void HeadlessBackend::SetPresentHandler(std::function<void(HWND, const Region&)> handler) {
+    presentHandler_ = std::move(handler);
 }
 
 // ---- Clipboard, screen, pointer ----

@@ -39,7 +39,7 @@ public:
     void WindowSizeLimits(HWND window, SIZE minimum, SIZE maximum) override;
     void WindowActivated(HWND window) override;
     void FocusMoved(HWND window) override;
-    void Present(HWND window, const PixelSurface& pixels, const TRect& changed) override;
+    void Present(HWND window, const PixelSurface& pixels, const Region& changed) override;
     DWORD Milliseconds() override;
     void WaitForEvents(DWORD timeout) override;
     void Wake() override;
