@@ -27,9 +27,7 @@ public:
     void WindowActivated(HWND) override {}
     void Present(HWND, const PixelSurface&, const Region&) override {}
 
-    DWORD Milliseconds() override {
-        return ClockMilliseconds();
-    }
+    DWORD Milliseconds() override { return ClockMilliseconds(); }
 
     void WaitForEvents(DWORD timeout) override {
         std::unique_lock lock(mutex_);
