@@ -106,7 +106,7 @@ void mainWindowPainted(HWND window) {
 
 class ReportingHeadlessBackend : public HeadlessBackend {
 public:
-    void Present(HWND window, const PixelSurface& pixels, const TRect& changed) override {
+    void Present(HWND window, const PixelSurface& pixels, const Region& changed) override {
         HeadlessBackend::Present(window, pixels, changed);
         mainWindowPainted(window);
     }

@@ -730,6 +730,7 @@ struct TRegExpr::MatcherStacks {
     // where it is found is where an attempt can succeed.
     Integer leadingTextOffset = -1;
     Integer leadingTextLength = 0;
+    bool leadingTextIgnoresCase = false;
     // Where an attempt begins: past the top-level branch when it has no
     // alternatives, as it then chooses nothing.
     Integer entryNode = FirstNode;
@@ -797,7 +798,9 @@ struct TRegExpr::MatcherStacks {
         leadingTextLength = 0;
         const Integer afterFirst = nextNodeOf(program.data(), FirstNode);
         const Integer operand = operandOf(FirstNode);
-        if ((afterFirst >= 0 && program[afterFirst] == opBranch) || program[operand] != opExactly) return;
+        if (afterFirst >= 0 && program[afterFirst] == opBranch) return;
+        if (program[operand] != opExactly && program[operand] != opExactlyCI) return;
+        leadingTextIgnoresCase = program[operand] == opExactlyCI;
         const Integer length = static_cast<Integer>(
             std::strlen(reinterpret_cast<const char*>(program.data() + operandOf(operand))));
         if (length < 2) return;
@@ -2445,6 +2448,20 @@ struct TRegExpr::Matcher {
     }
 
     // Where the search goes on after the attempt at `failed` came to nothing.
+    // Whether an attempt at `at` can get past the text every match begins
+    // with: checked before an attempt is set up, as most candidates of a
+    // search that ignores case fail on it.
+    bool leadingTextAt(Integer at) const {
+        if (stacks.leadingTextOffset < 0) return true;
+        if (length - at < stacks.leadingTextLength) return false;
+        const unsigned char* expected = program + stacks.leadingTextOffset;
+        const bool ignoreCase = stacks.leadingTextIgnoresCase;
+        for (Integer i = 0; i < stacks.leadingTextLength; ++i)
+            if (input[at + i] != expected[i] && !(ignoreCase && sameIgnoringCase(expected[i], input[at + i])))
+                return false;
+        return true;
+    }
+
     Integer startAfterFailure(Integer failed) const {
         if (stacks.leadingRepeat < 0 || failed >= length ||
             !matchesCharacter(stacks.leadingNode, input[failed]))
@@ -2689,15 +2706,24 @@ bool TRegExpr::ExecPrim(Integer Offset) {
     const Integer start = Offset - 1;
     if (mustHaveOffset_ >= 0 && !matchesMustHave(start)) return false;
 
-    stacks_->startSearch(length);
-    if (stacks_->testsWordBoundaries) stacks_->useWordCharacters(WordChars);
+    // Most searches of a short text find no place to begin: the search is
+    // set up at the first attempt only.
+    bool searchStarted = false;
+    auto attempt = [&](Integer at) {
+        if (!searchStarted) {
+            stacks_->startSearch(length);
+            if (stacks_->testsWordBoundaries) stacks_->useWordCharacters(WordChars);
+            searchStarted = true;
+        }
+        return attemptAt(at);
+    };
 
-    if (anchored_) return attemptAt(start);
+    if (anchored_) return attempt(start);
     const Matcher matcher(*this, *stacks_);
     if (startChar_ != 0) {
         for (Integer at = matcher.nextStartCandidate(start); at >= 0;
              at = matcher.nextStartCandidate(matcher.startAfterFailure(at)))
-            if (attemptAt(at)) return true;
+            if (attempt(at)) return true;
         return false;
     }
     const unsigned char* text = reinterpret_cast<const unsigned char*>(subject_.data());
@@ -2711,7 +2737,11 @@ bool TRegExpr::ExecPrim(Integer Offset) {
             ++at;
             continue;
         }
-        if (attemptAt(at)) return true;
+        if (!matcher.leadingTextAt(at)) {
+            ++at;
+            continue;
+        }
+        if (attempt(at)) return true;
         at = matcher.startAfterFailure(at);
     }
     return false;

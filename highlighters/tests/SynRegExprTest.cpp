@@ -364,6 +364,9 @@ TEST(RegExprModifiers, CaseInverter) {
     regExpr.SetExpression("x[x](x)\\1");
     ASSERT_TRUE(regExpr.Exec("yyyy"));
     EXPECT_FALSE(regExpr.Exec("XXXX"));
+    regExpr.SetExpression("xyz");
+    ASSERT_TRUE(regExpr.Exec("xxyxz"));
+    EXPECT_EQ(regExpr.GetMatchPos(0), 3);
 }
 
 // ---- Searching -------------------------------------------------------------------
@@ -477,6 +480,11 @@ TEST(RegExprSearch, StartUpFiltersKeepEveryMatch) {
         SCOPED_TRACE(row.expression);
         EXPECT_EQ(firstMatch(row.expression, row.input), row.match);
     }
+    // A text every match begins with, its case ignored: candidates that
+    // begin like it, overlap it or run past the input's end.
+    EXPECT_EQ(firstMatch("<script[^>]*>", "a < b <ScRIPT type=x>", "i"), "<ScRIPT type=x>");
+    EXPECT_EQ(firstMatch("abc", "aaBabC", "i"), "abC");
+    EXPECT_EQ(firstMatch("</script>", "x </SCRIP", "i"), "<none>");
     TRegExpr regExpr;
     regExpr.SetExpression("^a");
     regExpr.SetInputString("ba");

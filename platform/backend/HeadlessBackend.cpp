@@ -181,7 +181,9 @@ void HeadlessBackend::WindowOpacityChanged(HWND window, BYTE opacity) {
 
 void HeadlessBackend::WindowActivated(HWND) {}
 // The pixels stay with the window system, where Capture reads them.
-void HeadlessBackend::Present(HWND, const PixelSurface&, const TRect&) {}
+void HeadlessBackend::Present(HWND window, const PixelSurface&, const Region& changed) {
+    if (presentHandler_) presentHandler_(window, changed);
+}
 
 // ---- Time and waiting ----
 
@@ -251,6 +253,10 @@ void HeadlessBackend::AdvanceTime(DWORD milliseconds) {
 void HeadlessBackend::SetIdleHandler(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     idleHandler_ = std::move(handler);
+}
+
+void HeadlessBackend::SetPresentHandler(std::function<void(HWND, const Region&)> handler) {
+    presentHandler_ = std::move(handler);
 }
 
 // ---- Clipboard, screen, pointer ----

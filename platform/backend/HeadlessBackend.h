@@ -38,7 +38,7 @@ public:
     void WindowOpacityChanged(HWND window, BYTE opacity) override;
     void WindowActivated(HWND window) override;
     void FocusMoved(HWND window) override;
-    void Present(HWND window, const PixelSurface& pixels, const TRect& changed) override;
+    void Present(HWND window, const PixelSurface& pixels, const Region& changed) override;
     DWORD Milliseconds() override;
     void WaitForEvents(DWORD timeout) override;
     void Wake() override;
@@ -99,6 +99,8 @@ public:
     // message box that neither queued input nor this handler answers takes
     // its default button at once and writes its text to stderr.
     void SetIdleHandler(std::function<void()> handler);
+    // Sees what of each window a desktop would draw anew, at every presentation.
+    void SetPresentHandler(std::function<void(HWND window, const Region& changed)> handler);
 
     // ---- The screen ----
     // Where no window of ours covers it, the screen shows this image (from the
@@ -155,4 +157,5 @@ private:
     HWND webViewWithKeys_ = nullptr;
     std::function<void()> idleHandler_;
     bool inIdleHandler_ = false;
+    std::function<void(HWND, const Region&)> presentHandler_;
 };

@@ -26,11 +26,9 @@ public:
     void WindowTextChanged(HWND, const WideString&) override {}
     void WindowShapeChanged(HWND, const std::optional<Region>&) override {}
     void WindowActivated(HWND) override {}
-    void Present(HWND, const PixelSurface&, const TRect&) override {}
+    void Present(HWND, const PixelSurface&, const Region&) override {}
 
-    DWORD Milliseconds() override {
-        return ClockMilliseconds();
-    }
+    DWORD Milliseconds() override { return ClockMilliseconds(); }
 
     void WaitForEvents(DWORD timeout) override {
         std::unique_lock lock(mutex_);

@@ -129,7 +129,7 @@ public:
     // them back when the focus moves on.
     virtual void FocusMoved(HWND window) { (void)window; }
     // The window's pixels (window coordinates) changed inside `changed`.
-    virtual void Present(HWND window, const PixelSurface& pixels, const TRect& changed) = 0;
+    virtual void Present(HWND window, const PixelSurface& pixels, const Region& changed) = 0;
 
     // ---- Time and waiting ----
     // Milliseconds of the clock that timers, message times and the caret use.

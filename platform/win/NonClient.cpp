@@ -9,6 +9,7 @@
 #include "platform/win/Fonts.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Painting.h"
+#include "platform/win/Regions.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SystemInfo.h"
@@ -278,10 +279,12 @@ LRESULT NonClientHitTest(const Window& window, POINT screen) {
 void PaintNonClient(Window& window) {
     NonClientLayout layout = LayoutNonClient(window);
     if (layout.client == layout.window) return;
-    HDC dc = GetDCEx(window.handle, nullptr, DCX_WINDOW | DCX_CACHE);
+    // Without the client area the pixels that change are the frame's alone.
+    const TPoint origin = WindowOriginOnScreen(window);
+    HRGN client = CreateRectRgn(origin.x + window.clientRect.Left, origin.y + window.clientRect.Top,
+                                origin.x + window.clientRect.Right, origin.y + window.clientRect.Bottom);
+    HDC dc = GetDCEx(window.handle, client, DCX_WINDOW | DCX_CACHE | DCX_EXCLUDERGN);
     if (!dc) return;
-    ExcludeClipRect(dc, window.clientRect.Left, window.clientRect.Top, window.clientRect.Right,
-                    window.clientRect.Bottom);
     paintFrame(dc, window, layout);
     paintCaption(dc, window, layout);
     paintMenuBar(dc, window, layout);

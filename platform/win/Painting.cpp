@@ -11,6 +11,7 @@
 #include "platform/win/Windows.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,9 +74,8 @@ std::shared_ptr<PixelSurface> ensureSurface(Window& topLevel) {
     return topLevel.surface;
 }
 
-void notePresent(Window& topLevel, const TRect& rect) {
-    topLevel.presentPending =
-        UnionRects(topLevel.presentPending, IntersectRects(rect, sizeRect(topLevel.rect)));
+void notePresent(Window& topLevel, const Region& area) {
+    topLevel.presentPending = topLevel.presentPending.Unite(area.Intersect(Region(sizeRect(topLevel.rect))));
 }
 
 bool fillArea(HWND handle, bool wholeWindow, WindowDrawingArea& area, DWORD flags, const Region* extra,
@@ -104,7 +104,7 @@ bool fillArea(HWND handle, bool wholeWindow, WindowDrawingArea& area, DWORD flag
     }
     area.surface = ensureSurface(*topLevel);
     area.origin = origin;
-    notePresent(*topLevel, visible.Bounds());
+    notePresent(*topLevel, visible);
     visible.Offset(-origin.x, -origin.y);
     area.visible = visible;
     return true;
@@ -405,8 +405,8 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
     moveUpdateRegion(*window, scrolled, dx, dy, Region(clipRect));
     if (Window* topLevel = TopLevelOf(window)) {
         TPoint clientInTop = OriginInTopLevel(*window);
-        notePresent(*topLevel, OffsetRectBy(scrollRect, clientInTop.x + window->clientRect.Left,
-                                            clientInTop.y + window->clientRect.Top));
+        notePresent(*topLevel, Region(OffsetRectBy(scrollRect, clientInTop.x + window->clientRect.Left,
+                                                   clientInTop.y + window->clientRect.Top)));
     }
     MoveCaretWithScroll(*window->thread, handle, scrollRect, dx, dy);
     if (flags & SW_SCROLLCHILDREN) scrollChildren(*window, scroll, scrollRect, dx, dy);
@@ -432,8 +432,11 @@ HDC GetDCEx(HWND handle, HRGN clip, DWORD flags) {
     std::optional<Region> extra;
     bool intersect = flags & DCX_INTERSECTRGN;
     if (clip && reinterpret_cast<UINT_PTR>(clip) != wholeFrame &&
-        (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)))
+        (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
         extra = RegionOfHandle(clip);
+        // The region is the system's from here on; the DC keeps a copy.
+        DeleteObject(clip);
+    }
     if (flags & (DCX_INTERSECTUPDATE | DCX_EXCLUDEUPDATE)) {
         Region update = offsetRegion(window->updateRegion, window->clientRect.Left, window->clientRect.Top);
         TPoint origin = WindowOriginOnScreen(*window);
@@ -481,7 +484,8 @@ void ComposeScreen(const TRect& rect, PixelSurface& screen, const PixelSurface* 
     for (auto each = topLevels.rbegin(); each != topLevels.rend(); ++each) {
         Window& window = **each;
         if (!(window.style & WS_VISIBLE) || !window.surface) continue;
-        const TRect surfaceOnScreen{window.rect.Left, window.rect.Top, window.rect.Left + window.surface->Width(),
+        const TRect surfaceOnScreen{window.rect.Left, window.rect.Top,
+                                    window.rect.Left + window.surface->Width(),
                                     window.rect.Top + window.surface->Height()};
         const TRect bounds = IntersectRects(IntersectRects(window.rect, area), surfaceOnScreen);
         for (int y = bounds.Top; y < bounds.Bottom; ++y) {
@@ -495,7 +499,8 @@ void ComposeScreen(const TRect& rect, PixelSurface& screen, const PixelSurface* 
                 continue;
             }
             for (int windowX = left; windowX < right; ++windowX)
-                if (window.windowRegion->Contains(windowX, windowY)) row[window.rect.Left + windowX] = source[windowX];
+                if (window.windowRegion->Contains(windowX, windowY))
+                    row[window.rect.Left + windowX] = source[windowX];
         }
     }
 }
@@ -517,10 +522,9 @@ HWND WindowNeedingPaint(ThreadState& thread, HWND filter) {
 
 void PresentPendingPixels(ThreadState& thread) {
     for (Window* topLevel : std::vector<Window*>(DesktopWindowObject().children)) {
-        if (topLevel->thread.get() != &thread || IsEmptyRect(topLevel->presentPending) || !topLevel->surface)
+        if (topLevel->thread.get() != &thread || topLevel->presentPending.IsEmpty() || !topLevel->surface)
             continue;
-        TRect changed = topLevel->presentPending;
-        topLevel->presentPending = {};
+        const Region changed = std::exchange(topLevel->presentPending, Region());
         CurrentBackend().Present(topLevel->handle, *topLevel->surface, changed);
     }
 }
@@ -548,14 +552,14 @@ void ResizeWindowSurface(Window& window) {
     for (int y = 0; y < std::min(height, window.surface->Height()); ++y)
         std::copy_n(window.surface->Row(y), keptWidth, resized->Row(y));
     window.surface = resized;
-    window.presentPending = resized->Bounds();
+    window.presentPending = Region(resized->Bounds());
 }
 
 void NoteChangedPixels(Window& window, const TRect& windowRect) {
     Window* topLevel = TopLevelOf(&window);
     if (!topLevel) return;
     TPoint origin = OriginInTopLevel(window);
-    notePresent(*topLevel, OffsetRectBy(windowRect, origin.x, origin.y));
+    notePresent(*topLevel, Region(OffsetRectBy(windowRect, origin.x, origin.y)));
 }
 
 std::shared_ptr<PixelSurface> SurfaceOf(Window& window, TPoint& clientOrigin) {

@@ -105,8 +105,9 @@ struct Window {
     std::optional<LayeredAttributes> layered;
     // Top-level windows keep their pixels, frame included.
     std::shared_ptr<PixelSurface> surface;
-    // What changed on the surface since the backend was last shown it.
-    TRect presentPending;
+    // What changed on the surface since the backend was last shown it: a
+    // region, as a frame repainted around its client area is no rectangle.
+    Region presentPending;
 
     ScrollBarState horizontalBar;
     ScrollBarState verticalBar;

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <climits>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -96,6 +97,19 @@ TRect contentInsets(HWND window, DesktopWindowKind kind, const TRect& bounds) {
 
 DesktopRect desktopRect(const TRect& rect) {
     return {rect.Left, rect.Top, rect.Width(), rect.Height()};
+}
+
+// Beyond this many pieces a changed region is drawn as its bounding box:
+// one upload of a little more costs less than many small ones. A frame with
+// a blinking caret and a few controls inside stays below it.
+constexpr std::size_t MostPiecesDrawnApart = 32;
+
+// A frame repainted around the client area is drawn as its four sides, not
+// as the whole window they enclose.
+std::vector<TRect> piecesToDraw(const Region& changed) {
+    std::vector<TRect> pieces = changed.Rectangles();
+    if (pieces.size() > MostPiecesDrawnApart) return {changed.Bounds()};
+    return pieces;
 }
 
 std::shared_ptr<PixelSurface> surfaceOf(HWND handle) {
@@ -432,14 +446,15 @@ void GtkBackend::FocusMoved(HWND window) {
     });
 }
 
-void GtkBackend::Present(HWND window, const PixelSurface& pixels, const TRect& changed) {
+void GtkBackend::Present(HWND window, const PixelSurface& pixels, const Region& changed) {
     const PixelSurface* presented = &pixels;
     onDesktopThread([this, window, presented, changed] {
         TopLevel* topLevel = find(window);
         if (!topLevel || !topLevel->desktop) return;
         if (presented != topLevel->surface.get()) showPixels(*topLevel);
         TRect in = topLevel->insets();
-        topLevel->desktop->Invalidate(desktopRect(OffsetRectBy(changed, -in.Left, -in.Top)));
+        for (const TRect& rect : piecesToDraw(changed))
+            topLevel->desktop->Invalidate(desktopRect(OffsetRectBy(rect, -in.Left, -in.Top)));
         topLevel->desktop->DrawNow();
     });
 }

@@ -40,7 +40,7 @@ public:
     void WindowOpacityChanged(HWND window, BYTE opacity) override;
     void WindowActivated(HWND window) override;
     void FocusMoved(HWND window) override;
-    void Present(HWND window, const PixelSurface& pixels, const TRect& changed) override;
+    void Present(HWND window, const PixelSurface& pixels, const Region& changed) override;
     DWORD Milliseconds() override;
     void WaitForEvents(DWORD timeout) override;
     void Wake() override;

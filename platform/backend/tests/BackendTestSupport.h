@@ -33,6 +33,7 @@ protected:
 
     void TearDown() override {
         backend.SetIdleHandler(nullptr);
+        backend.SetPresentHandler(nullptr);
         DestroyCaret();
         EnumWindows(destroyWindowsOfThread, 0);
         HeadlessBackend::ProcessMessages();

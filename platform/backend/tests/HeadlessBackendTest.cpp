@@ -236,6 +236,31 @@ TEST_F(HeadlessBackendTest, LayeredAttributesAreRefusedWhereTheyCannotApply) {
     EXPECT_EQ(backend.Opacity(layered), 255);
 }
 
+// A caption drawn active or inactive changes the frame alone: the client
+// area it surrounds is not drawn on the desktop again.
+TEST_F(HeadlessBackendTest, ACaptionChangingStatePresentsItsFrameButNotTheClientArea) {
+    HWND framed = CreateWindowExW(0, u"RedWindow", u"Framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                  150, nullptr, nullptr, nullptr, nullptr);
+    HeadlessBackend::ProcessMessages();
+    UpdateWindow(framed);
+    Region presented;
+    backend.SetPresentHandler([&](HWND changedWindow, const Region& changed) {
+        if (changedWindow == framed) presented = presented.Unite(changed);
+    });
+    for (const BOOL active : {FALSE, TRUE}) {
+        SendMessageW(framed, WM_NCACTIVATE, static_cast<WPARAM>(active), 0);
+        UpdateWindow(framed);
+    }
+    RECT client;
+    GetClientRect(framed, &client);
+    MapWindowPoints(framed, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT frame;
+    GetWindowRect(framed, &frame);
+    client = OffsetRectBy(client, -frame.Left, -frame.Top);
+    EXPECT_FALSE(presented.IsEmpty());
+    EXPECT_FALSE(presented.Intersects(client));
+}
+
 TEST_F(HeadlessBackendTest, ClipboardTextAndOpenedAddressesGoThroughTheBackend) {
     ASSERT_TRUE(OpenClipboard(window));
     EmptyClipboard();

@@ -5,6 +5,7 @@
 #include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Painting.h"
+#include "platform/win/Regions.h"
 #include "platform/win/ScrollBars.h"
 
 using namespace window_tests;
@@ -136,6 +137,15 @@ TEST_F(PaintingTest, ChildrenAreClippedOutOfAClipChildrenParent) {
     ProcessMessages();
     EXPECT_EQ(pixel(5, 5), RGB(0, 0, 255));
     EXPECT_EQ(pixel(15, 15), red);
+}
+
+// The region a DC is clipped by becomes the system's, which deletes it.
+TEST_F(PaintingTest, ADCTakesTheRegionItIsClippedBy) {
+    HRGN excluded = CreateRectRgn(0, 0, 10, 10);
+    HDC dc = GetDCEx(window, excluded, DCX_EXCLUDERGN);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetObjectType(excluded), 0u);
+    ReleaseDC(window, dc);
 }
 
 // A magnifier copies a few pixels from the desktop window's DC many times a
