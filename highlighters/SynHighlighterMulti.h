@@ -73,6 +73,10 @@ private:
     bool CaseSensitive_ = true;
     std::unique_ptr<TRegExpr> StartMatcher_;
     std::unique_ptr<TRegExpr> EndMatcher_;
+    // The text every match of each expression begins with, when it begins
+    // with plain characters; lines without it are not searched.
+    AnsiString StartLeadingText_;
+    AnsiString EndLeadingText_;
 };
 
 // The schemes of a multi-language highlighter; every change makes the
