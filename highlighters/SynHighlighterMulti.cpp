@@ -51,42 +51,43 @@ bool isRepeat(char Ch) {
     return Ch == '?' || Ch == '*' || Ch == '+' || Ch == '{';
 }
 
-// The plain characters every match of the expression begins with; empty when
-// it offers alternatives. A character that a repeat follows may be missing
-// from a match, so it is left out.
-AnsiString leadingTextOf(const AnsiString& Expression) {
+// The plain characters every match of the expression begins with, and
+// their other letter case as the matcher sees it; empty when the expression
+// offers alternatives. A character that a repeat follows may be missing from
+// a match, so it is left out.
+TScheme::TLeadingText leadingTextOf(const AnsiString& Expression) {
     if (Expression.find('|') != AnsiString::npos) return {};
     std::size_t length = 0;
     while (length < Expression.size() && isPlainCharacter(Expression[length]))
         ++length;
     if (length > 0 && length < Expression.size() && isRepeat(Expression[length])) --length;
-    return Expression.substr(0, length);
+    TScheme::TLeadingText leading{Expression.substr(0, length), Expression.substr(0, length)};
+    for (char& ch : leading.OtherCase)
+        ch = TRegExpr::InvertCaseFunction(ch);
+    return leading;
 }
 
-bool sameCharacter(char Expected, char Ch, bool IgnoreCase) {
-    return Ch == Expected || (IgnoreCase && Ch == TRegExpr::InvertCaseFunction(Expected));
-}
-
-// Whether Leading occurs in Text from the 0-based From on, compared as the
-// matcher compares: a line without it holds no marker, and the matcher,
-// costly to start, is not run on it.
-bool mayHoldMarker(const AnsiString& Leading, const AnsiString& Text, Integer From, bool IgnoreCase) {
-    if (Leading.empty()) return true;
-    const std::size_t count = Leading.size();
-    const char first = Leading[0];
-    const char otherFirst = IgnoreCase ? TRegExpr::InvertCaseFunction(first) : first;
+// Whether the leading text occurs in Text from the 0-based From on, compared
+// as the matcher compares: a line without it holds no marker, and the
+// matcher, costly to start, is not run on it.
+bool mayHoldMarker(const TScheme::TLeadingText& Leading, const AnsiString& Text, Integer From,
+                   bool IgnoreCase) {
+    const AnsiString& expected = Leading.Text;
+    if (expected.empty()) return true;
+    const AnsiString& other = IgnoreCase ? Leading.OtherCase : expected;
+    const std::size_t count = expected.size();
     const char* text = Text.data();
     const std::size_t size = Text.size();
     for (std::size_t at = static_cast<std::size_t>(From); at + count <= size; ++at) {
-        if (first == otherFirst) {
-            const void* found = std::memchr(text + at, first, size - count + 1 - at);
+        if (expected[0] == other[0]) {
+            const void* found = std::memchr(text + at, expected[0], size - count + 1 - at);
             if (!found) return false;
             at = static_cast<std::size_t>(static_cast<const char*>(found) - text);
-        } else if (text[at] != first && text[at] != otherFirst) {
+        } else if (text[at] != expected[0] && text[at] != other[0]) {
             continue;
         }
         std::size_t i = 1;
-        while (i < count && sameCharacter(Leading[i], text[at + i], IgnoreCase))
+        while (i < count && (text[at + i] == expected[i] || text[at + i] == other[i]))
             ++i;
         if (i == count) return true;
     }
@@ -569,11 +570,6 @@ void TSynMultiSyn::nextOfWholeLine() {
         Run = static_cast<Integer>(Line.size()) + 2;
 }
 
-bool TSynMultiSyn::markerIsDue() const {
-    // Asked at every token: the index is checked against the list right here.
-    return NextMarker < MarkerCount() && Markers[static_cast<std::size_t>(NextMarker)]->StartPos <= Run;
-}
-
 void TSynMultiSyn::emitMarker() {
     const TMarker* marker = GetMarkers(NextMarker);
     CurrMarker = marker;
@@ -612,13 +608,6 @@ void TSynMultiSyn::handOverSegment() {
         const TMarker* last = GetMarkers(NextMarker - 1);
         SegmentStart = last->StartPos + last->MarkerLen - 1;
     }
-}
-
-// The inner highlighter counts from the start of its segment.
-void TSynMultiSyn::takeInnerToken() {
-    const TSynCustomHighlighter* inner = currentHighlighter();
-    TokenPos = SegmentStart + inner->GetTokenPos();
-    Run = TokenPos + inner->GetTokenLen() + 1;
 }
 
 bool TSynMultiSyn::GetEol() const {
