@@ -303,7 +303,9 @@ TtkTokenKind TSynHTMLSyn::IdentKind(const char* Start) {
     IdentStart = Start;
     const Integer hash = KeyHash(Start);
     if (hash >= IdentFuncTableSize) return tkIdentifier;
-    for (const char* word : tagTable()[hash])
+    // Looked up for every tag: the table is fetched once, not at each call.
+    static const TTagTable& tags = tagTable();
+    for (const char* word : tags[hash])
         if (KeyComp(word)) return tkKey;
     return tkUndefKey;
 }

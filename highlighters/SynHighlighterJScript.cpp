@@ -298,7 +298,9 @@ TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start) {
     IdentStart = Start;
     const Integer hash = KeyHash(Start);
     if (hash >= IdentFuncTableSize) return tkIdentifier;
-    for (const TKeyword& keyword : keywordTable()[hash])
+    // Looked up for every word: the table is fetched once, not at each call.
+    static const TKeywordTable& keywords = keywordTable();
+    for (const TKeyword& keyword : keywords[hash])
         if (KeyComp(keyword.Word)) return keyword.Kind;
     return tkIdentifier;
 }

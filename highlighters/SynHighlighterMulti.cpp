@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -36,16 +40,58 @@ constexpr Integer RecursiveSchemeLimit = 15;
 constexpr UInt64 PlainInnerRangeLimit = 255;
 constexpr UInt64 InnerRangeLimit = UInt64{1} << 28;
 
-// Like the framework's Copy: 1-based, and a stretch outside the text gives
-// what lies inside it.
-AnsiString copyOf(const AnsiString& Text, Integer From, Integer Count) {
-    if (From < 1) {
-        Count += From - 1;
-        From = 1;
+// Characters that stand for themselves in an expression, whatever its modifiers.
+bool isPlainCharacter(char Ch) {
+    constexpr std::string_view PlainPunctuation = "<>/=:;,!@%&_~'\"-";
+    const auto code = static_cast<unsigned char>(Ch);
+    return (code < 0x80 && std::isalnum(code) != 0) || PlainPunctuation.find(Ch) != std::string_view::npos;
+}
+
+bool isRepeat(char Ch) {
+    return Ch == '?' || Ch == '*' || Ch == '+' || Ch == '{';
+}
+
+// The plain characters every match of the expression begins with, and
+// their other letter case as the matcher sees it; empty when the expression
+// offers alternatives. A character that a repeat follows may be missing from
+// a match, so it is left out.
+TScheme::TLeadingText leadingTextOf(const AnsiString& Expression) {
+    if (Expression.find('|') != AnsiString::npos) return {};
+    std::size_t length = 0;
+    while (length < Expression.size() && isPlainCharacter(Expression[length]))
+        ++length;
+    if (length > 0 && length < Expression.size() && isRepeat(Expression[length])) --length;
+    TScheme::TLeadingText leading{Expression.substr(0, length), Expression.substr(0, length)};
+    for (char& ch : leading.OtherCase)
+        ch = TRegExpr::InvertCaseFunction(ch);
+    return leading;
+}
+
+// Whether the leading text occurs in Text from the 0-based From on, compared
+// as the matcher compares: a line without it holds no marker, and the
+// matcher, costly to start, is not run on it.
+bool mayHoldMarker(const TScheme::TLeadingText& Leading, const AnsiString& Text, Integer From,
+                   bool IgnoreCase) {
+    const AnsiString& expected = Leading.Text;
+    if (expected.empty()) return true;
+    const AnsiString& other = IgnoreCase ? Leading.OtherCase : expected;
+    const std::size_t count = expected.size();
+    const char* text = Text.data();
+    const std::size_t size = Text.size();
+    for (std::size_t at = static_cast<std::size_t>(From); at + count <= size; ++at) {
+        if (expected[0] == other[0]) {
+            const void* found = std::memchr(text + at, expected[0], size - count + 1 - at);
+            if (!found) return false;
+            at = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+        } else if (text[at] != expected[0] && text[at] != other[0]) {
+            continue;
+        }
+        std::size_t i = 1;
+        while (i < count && (text[at + i] == expected[i] || text[at + i] == other[i]))
+            ++i;
+        if (i == count) return true;
     }
-    const Integer length = static_cast<Integer>(Text.size());
-    if (Count <= 0 || From > length) return {};
-    return Text.substr(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(Count));
+    return false;
 }
 
 // A marker has at least one character. An expression that can match the
@@ -140,10 +186,12 @@ void TScheme::SetDisplayName(const AnsiString& Value) {
 
 void TScheme::SetEndExpr(const AnsiString& Value) {
     setExpression(EndExpr_, EndMatcher_, Value);
+    EndLeadingText_ = leadingTextOf(EndExpr_);
 }
 
 void TScheme::SetStartExpr(const AnsiString& Value) {
     setExpression(StartExpr_, StartMatcher_, Value);
+    StartLeadingText_ = leadingTextOf(StartExpr_);
 }
 
 void TScheme::setExpression(AnsiString& Expression, std::unique_ptr<TRegExpr>& Matcher,
@@ -341,7 +389,10 @@ void TSynMultiSyn::announceChange(TObject* Sender) {
 
 TScheme* TSynMultiSyn::schemeAt(Integer Index) const {
     if (Index < 0 || Index >= Schemes_->Count()) return nullptr;
-    return dynamic_cast<TScheme*>(Schemes_->Items(Index));
+    TCollectionItem* item = Schemes_->Items(Index);
+    // Looked up for every line: a scheme of the exact class needs no cast.
+    if (item && typeid(*item) == typeid(TScheme)) return static_cast<TScheme*>(item);
+    return dynamic_cast<TScheme*>(item);
 }
 
 TSynCustomHighlighter* TSynMultiSyn::schemeHighlighter(Integer Index) const {
@@ -444,7 +495,9 @@ void TSynMultiSyn::findMarkers(const AnsiString& Text, Integer LineNumber) {
         TScheme* scheme = inside;
         if (inside) {
             found = inside->endMatcher();
-            if (!found || !findMarkerMatch(*found, text, eaten + 1)) break;
+            if (!found || !mayHoldMarker(inside->EndLeadingText_, text, eaten, !inside->CaseSensitive_) ||
+                !findMarkerMatch(*found, text, eaten + 1))
+                break;
         } else {
             scheme = schemeOpenedIn(text, eaten + 1, found);
             if (!scheme) break;
@@ -463,6 +516,7 @@ TScheme* TSynMultiSyn::schemeOpenedIn(const AnsiString& Text, Integer From, TReg
     for (Integer i = 0; i < Schemes_->Count(); ++i) {
         TScheme* scheme = schemeAt(i);
         if (!scheme || !scheme->canOpen()) continue;
+        if (!mayHoldMarker(scheme->StartLeadingText_, Text, From - 1, !scheme->CaseSensitive_)) continue;
         TRegExpr* start = scheme->startMatcher();
         if (findMarkerMatch(*start, Text, From)) {
             Found = start;
@@ -516,10 +570,6 @@ void TSynMultiSyn::nextOfWholeLine() {
         Run = static_cast<Integer>(Line.size()) + 2;
 }
 
-bool TSynMultiSyn::markerIsDue() const {
-    return NextMarker < MarkerCount() && GetMarkers(NextMarker)->StartPos <= Run;
-}
-
 void TSynMultiSyn::emitMarker() {
     const TMarker* marker = GetMarkers(NextMarker);
     CurrMarker = marker;
@@ -560,22 +610,20 @@ void TSynMultiSyn::handOverSegment() {
     }
 }
 
-// The inner highlighter counts from the start of its segment.
-void TSynMultiSyn::takeInnerToken() {
-    const TSynCustomHighlighter* inner = currentHighlighter();
-    TokenPos = SegmentStart + inner->GetTokenPos();
-    Run = TokenPos + inner->GetTokenLen() + 1;
-}
-
 bool TSynMultiSyn::GetEol() const {
     if (!DefaultHighlighter_) return Run > static_cast<Integer>(Line.size()) + 2;
     if (CurrMarker) return false;
     return currentHighlighter()->GetEol();
 }
 
+// The stretch from TokenPos to Run, cut to the line; made straight from the
+// line, as it is asked for at every token.
 AnsiString TSynMultiSyn::GetToken() const {
     if (!DefaultHighlighter_) return Line;
-    return copyOf(Line, TokenPos + 1, Run - TokenPos - 1);
+    const Integer start = std::max(TokenPos, 0);
+    const Integer end = std::min(Run - 1, static_cast<Integer>(Line.size()));
+    if (end <= start) return {};
+    return AnsiString(Line.data() + start, static_cast<std::size_t>(end - start));
 }
 
 // The length of GetToken's stretch of the line.

@@ -26,6 +26,13 @@ using TOnCheckMarker = Closure<void(TObject* Sender, Integer& StartPos, Integer&
 // the highlighter of their inside and the attribute of the markers.
 class TScheme : public TCollectionItem {
 public:
+    // Plain text that every match of an expression begins with, and the same
+    // text in its other letter case.
+    struct TLeadingText {
+        AnsiString Text;
+        AnsiString OtherCase;
+    };
+
     explicit TScheme(TCollection* Collection);
     ~TScheme() override;
 
@@ -73,6 +80,10 @@ private:
     bool CaseSensitive_ = true;
     std::unique_ptr<TRegExpr> StartMatcher_;
     std::unique_ptr<TRegExpr> EndMatcher_;
+    // The text every match of each expression begins with, when it begins
+    // with plain characters; lines without it are not searched.
+    TLeadingText StartLeadingText_;
+    TLeadingText EndLeadingText_;
 };
 
 // The schemes of a multi-language highlighter; every change makes the
@@ -185,11 +196,18 @@ private:
     // Tokens.
     void nextToken();
     void nextOfWholeLine();
-    bool markerIsDue() const;
+    // Asked at every token, as is the inner token's place: both inline.
+    bool markerIsDue() const {
+        return NextMarker < MarkerCount() && Markers[static_cast<std::size_t>(NextMarker)]->StartPos <= Run;
+    }
     void emitMarker();
     void leaveMarker();
     void handOverSegment();
-    void takeInnerToken();
+    // The inner highlighter counts from the start of its segment.
+    void takeInnerToken() {
+        TokenPos = SegmentStart + CurrHighlighter->GetTokenPos();
+        Run = TokenPos + CurrHighlighter->GetTokenLen() + 1;
+    }
 
     // Range packings.
     TSynRangeValue packNested() const;

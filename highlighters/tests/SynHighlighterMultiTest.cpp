@@ -508,6 +508,67 @@ TEST(MultiHighlighter, WholeTextAndLineByLineGiveTheSameTokens) {
     }
 }
 
+// Every token of every line with its position, kind and the label of its
+// attribute, then the range the line ended in.
+std::vector<std::string> tokensAndRanges(Page& page, const std::vector<std::string>& lines) {
+    const Labels labels = {{&page.html, "html"}, {&page.js, "js"}};
+    std::vector<std::string> result;
+    page.multi.ResetRange();
+    TSynRangeValue range = page.multi.GetRange();
+    for (const std::string& line : lines) {
+        page.multi.SetRange(range);
+        page.multi.SetLine(line, 0);
+        for (std::size_t guard = 0; !page.multi.GetEol() && guard <= line.size() + 1; ++guard) {
+            result.push_back(std::to_string(page.multi.GetTokenPos()) + " " + page.multi.GetToken() + " " +
+                             std::to_string(page.multi.GetTokenKind()) + " " +
+                             labelOf(page.multi, page.multi.GetTokenAttribute(), labels));
+            page.multi.Next();
+        }
+        range = page.multi.GetRange();
+        result.push_back("range " + std::to_string(range));
+    }
+    return result;
+}
+
+// An expression that begins with plain characters is searched for only in
+// lines that hold them; the same expression behind a class that stands for
+// its first character is searched for everywhere, and must find the same.
+TEST(MultiHighlighter, MarkersThatBeginWithPlainTextAreFoundAsByTheFullSearch) {
+    std::string lines = std::string(PageWithScripts) +
+                        "\r\n<ScRiPt>a</sCrIpT> <scrip <script\r\nb</script\r\n>c</SCRIPT >x<<script>y"
+                        "\r\n<scripts>z</script>\r\n<p>\xE9\xC9<i>it</i><b>bold</b><scriptt>"
+                        "\r\n<sc\r\nripT>d</b>e<style>f</i>\r\n<i>g</i>h<i>";
+    const std::filesystem::path demo = std::filesystem::path(QUORVANE_FIXTURES_DIR) / "demo/demo.sql";
+    if (std::filesystem::exists(demo)) lines += "\r\n" + readFile(demo);
+    const std::vector<std::string> text = splitLines(lines);
+    const struct {
+        const char* Start;
+        const char* End;
+        const char* General;
+        const char* GeneralEnd;
+    } cases[] = {
+        {"<script[^>]*>", "</script>", "[<]script[^>]*>", "[<]/script>"},
+        {"<scripts?>", "</script", "[<]scripts?>", "[<]/script"},
+        {"<scrip{0,1}t", "</b>", "[<]scrip{0,1}t", "[<]/b>"},
+        {"<b>|<i>", "</b>|</i>", "[<]b>|[<]i>", "[<]/b>|[<]/i>"},
+        {"<style>", "</i>", "[<]style>", "[<]/i>"},
+        {"\xE9<i>", "t<", "[\xE9]<i>", "[t]<"},
+    };
+    for (const auto& c : cases)
+        for (const bool caseSensitive : {true, false}) {
+            SCOPED_TRACE(std::string(c.Start) + (caseSensitive ? " matching case" : " ignoring case"));
+            Page plain;
+            Page general;
+            plain.script->SetCaseSensitive(caseSensitive);
+            plain.script->SetStartExpr(c.Start);
+            plain.script->SetEndExpr(c.End);
+            general.script->SetCaseSensitive(caseSensitive);
+            general.script->SetStartExpr(c.General);
+            general.script->SetEndExpr(c.GeneralEnd);
+            EXPECT_EQ(tokensAndRanges(plain, text), tokensAndRanges(general, text));
+        }
+}
+
 TEST(MultiHighlighter, NestedMultiHighlighterKeepsItsStateInTheRange) {
     // Inside <? ... ?> a second multi-language highlighter colours JavaScript
     // with HTML in [[ ... ]].
