@@ -768,9 +768,13 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
         return twin.LooksTheSame(form.WizGroupBox, shot);
     })) << "the wizard did not close";
     program.Click(twin.TitleItem(otherTitle));
-    program.WaitToSee("wizard-scroll-other", [](GdkPixbuf*) { return true; });
+    ASSERT_TRUE(program.WaitToSee("wizard-scroll-other", [&](GdkPixbuf* shot) {
+        return ShowsTitleChosen(twin, otherTitle, shot);
+    })) << "the other title was not chosen";
     program.Click(twin.TitleItem(title));
-    program.WaitToSee("wizard-scroll-again", [](GdkPixbuf*) { return true; });
+    ASSERT_TRUE(program.WaitToSee("wizard-scroll-again", [&](GdkPixbuf* shot) {
+        return ShowsTitleChosen(twin, title, shot);
+    })) << "Form validation was not chosen again";
     const TPoint closedAgainBar = twin.CaptionBarOf(form.WizGroupBox);
     program.Click(closedAgainBar);
     twin.Click(form.WizGroupBox, closedAgainBar);
