@@ -29,7 +29,7 @@
 #include "platform/win/WindowPos.h"
 #include "platform/win/Windows.h"
 #include "rx/ToolEdit.h"
-#include "tests/program/PrivateFolder.h"
+#include "platform/backend/tests/PrivateFolder.h"
 #include "tests/program/ProgramDriver.h"
 #include "tests/program/TestDatabases.h"
 #include "unicode/TntComCtrls.h"

@@ -4,7 +4,7 @@
 // combination (drawn here, headless, by the same code) with the thin caret
 // after the text. The last screenshot is kept in the build folder.
 #include "editor/SynEditMiscClasses.h"
-#include "platform/backend/tests/PrivateXServer.h"
+#include "platform/backend/tests/DemoDesktop.h"
 #include "platform/backend/tests/ScreenShot.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
 
@@ -77,32 +77,18 @@ protected:
         if (!ProgramOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
         if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(std::filesystem::exists(QUORVANE_HOTKEY_DEMO)) << "build hotkey-demo first";
-        server_ = std::make_unique<PrivateXServer>();
-        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-        std::string folderTemplate =
-            (std::filesystem::temp_directory_path() / "quorvane-hotkey-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folderTemplate.data()), nullptr);
-        folder_ = folderTemplate;
+        desktop_ = std::make_unique<DemoDesktop>("quorvane-hotkey");
+        ASSERT_TRUE(desktop_->Ready()) << "Xvfb did not start";
         startDemo();
     }
 
     void TearDown() override {
         demo_.reset();
-        server_.reset();
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+        desktop_.reset();
     }
 
     void startDemo() {
-        Environment environment{
-            {"DISPLAY", server_->Display()},
-            {"QUORVANE_BACKEND", "gtk"},
-            {"XDG_CONFIG_HOME", (folder_ / "config").string()},
-            {"QUORVANE_REGISTRY_FILE", (folder_ / "registry").string()},
-            {"GTK_IM_MODULE", "gtk-im-context-simple"},
-            {"NO_AT_BRIDGE", "1"},
-        };
-        demo_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUORVANE_HOTKEY_DEMO}, environment,
-                                               (folder_ / "demo-errors.txt").string());
+        demo_ = desktop_->Start(std::vector<std::string>{QUORVANE_HOTKEY_DEMO});
         ASSERT_TRUE(demo_->Started());
         bool ready = false;
         const auto deadline = std::chrono::steady_clock::now() + startTimeout;
@@ -115,16 +101,9 @@ protected:
             if (word == "at") words >> field_.x >> field_.y >> field_.width >> field_.height;
             if (word == "ready") ready = true;
         }
-        ASSERT_TRUE(ready) << "the demonstration never showed its window" << errors();
-        ASSERT_TRUE(FocusShownWindow(server_->Display(), windowName, windowHeight, startTimeout))
-            << "the window never took the focus" << errors();
-    }
-
-    std::string errors() const {
-        std::ifstream file(folder_ / "demo-errors.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        return "\n" + text.str();
+        ASSERT_TRUE(ready) << "the demonstration never showed its window" << desktop_->Errors();
+        ASSERT_TRUE(FocusShownWindow(desktop_->Display(), windowName, windowHeight, startTimeout))
+            << "the window never took the focus" << desktop_->Errors();
     }
 
     // Takes screenshots until one shows `seen` or the time is up; the last one
@@ -132,7 +111,7 @@ protected:
     bool waitToSee(const std::function<bool(GdkPixbuf*)>& seen) {
         const auto deadline = std::chrono::steady_clock::now() + stepTimeout;
         for (;;) {
-            GdkPixbuf* shot = ScreenShot(server_->Display());
+            GdkPixbuf* shot = ScreenShot(desktop_->Display());
             if (!shot) return false;
             const bool found = seen(shot);
             const bool late = std::chrono::steady_clock::now() >= deadline;
@@ -147,8 +126,7 @@ protected:
         }
     }
 
-    std::unique_ptr<PrivateXServer> server_;
-    std::filesystem::path folder_;
+    std::unique_ptr<DemoDesktop> desktop_;
     std::unique_ptr<ChildProcess> demo_;
     Area field_;
 };
@@ -181,14 +159,14 @@ TEST_F(SynHotKeyDisplayTest, TypedCtrlShiftF5ShowsAsTextWithTheCaretAfterIt) {
     const Expected expected = paintedHeadless();
     ASSERT_EQ(field_.width, expected.pixels->Width());
     ASSERT_EQ(field_.height, expected.pixels->Height());
-    ASSERT_TRUE(RunOnDisplay(server_->Display(), {"xdotool", "key", "--clearmodifiers", "ctrl+shift+F5"}));
+    ASSERT_TRUE(RunOnDisplay(desktop_->Display(), {"xdotool", "key", "--clearmodifiers", "ctrl+shift+F5"}));
     int differing = -1;
     const bool seen = waitToSee([&](GdkPixbuf* shot) {
         differing = differingPixels(shot, field_, expected);
         return differing == 0 && caretShown(shot, field_, expected);
     });
     EXPECT_TRUE(seen) << differing << " pixels of the field differ from \"Ctrl+Shift+F5\" or no caret"
-                      << errors();
+                      << desktop_->Errors();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // a screenshot of the screen must show both our own pixels and the page the
 // web engine drew. The screenshot is kept in the build folder for a person
 // to look at.
-#include "platform/backend/tests/PrivateXServer.h"
+#include "platform/backend/tests/DemoDesktop.h"
 #include "platform/backend/tests/ScreenShot.h"
 
 #include <gdk/gdk.h>
@@ -127,37 +127,20 @@ protected:
             if (!ProgramOnPath(needed)) GTEST_SKIP() << needed << " is not installed";
         if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(std::filesystem::exists(QUORVANE_BACKEND_DEMO)) << "build backend-demo first";
-        server_ = std::make_unique<PrivateXServer>();
-        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-        std::string folderTemplate =
-            (std::filesystem::temp_directory_path() / "quorvane-display-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folderTemplate.data()), nullptr);
-        folder_ = folderTemplate;
-        std::ofstream(folder_ / "page.html") << page;
+        desktop_ = std::make_unique<DemoDesktop>("quorvane-display");
+        ASSERT_TRUE(desktop_->Ready()) << "Xvfb did not start";
+        std::ofstream(desktop_->Folder() / "page.html") << page;
         startDemo();
     }
 
     void TearDown() override {
         demo_.reset();
-        server_.reset();
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+        desktop_.reset();
     }
 
     void startDemo() {
-        Environment environment{
-            {"DISPLAY", server_->Display()},
-            {"QUORVANE_BACKEND", "gtk"},
-            {"XDG_CACHE_HOME", (folder_ / "cache").string()},
-            {"XDG_DATA_HOME", (folder_ / "data").string()},
-            {"XDG_CONFIG_HOME", (folder_ / "config").string()},
-            {"QUORVANE_REGISTRY_FILE", (folder_ / "registry").string()},
-            // The plain input method of GTK, the same everywhere, does dead keys and compose.
-            {"GTK_IM_MODULE", "gtk-im-context-simple"},
-            {"NO_AT_BRIDGE", "1"},
-        };
-        demo_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QUORVANE_BACKEND_DEMO, "--page", (folder_ / "page.html").string()},
-            environment, (folder_ / "demo-errors.txt").string());
+        demo_ = desktop_->Start(std::vector<std::string>{QUORVANE_BACKEND_DEMO, "--page",
+                                                         (desktop_->Folder() / "page.html").string()});
         ASSERT_TRUE(demo_->Started());
         bool ready = false;
         auto deadline = std::chrono::steady_clock::now() + startTimeout;
@@ -171,26 +154,19 @@ protected:
             if (word == "at" && words >> name) words >> places_[name].x >> places_[name].y;
             if (line->rfind("title: ", 0) == 0) title_ = line->substr(7);
         }
-        ASSERT_TRUE(ready) << "the demonstration never painted its window" << errors();
-        ASSERT_TRUE(title_) << "no title event from the web view" << errors();
+        ASSERT_TRUE(ready) << "the demonstration never painted its window" << desktop_->Errors();
+        ASSERT_TRUE(title_) << "no title event from the web view" << desktop_->Errors();
         std::optional<std::string> found =
-            RunOnDisplay(server_->Display(), {"xdotool", "search", "--sync", "--name", demoTitle});
+            RunOnDisplay(desktop_->Display(), {"xdotool", "search", "--sync", "--name", demoTitle});
         ASSERT_TRUE(found && !found->empty());
         window_ = found->substr(0, found->find('\n'));
         // Without a window manager nothing gives the window the keyboard but us.
         ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
     }
 
-    std::string errors() const {
-        std::ifstream file(folder_ / "demo-errors.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        return "\n" + text.str();
-    }
-
     bool xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
-        return RunOnDisplay(server_->Display(), arguments).has_value();
+        return RunOnDisplay(desktop_->Display(), arguments).has_value();
     }
 
     // A click on the middle of the control `name`.
@@ -202,15 +178,15 @@ protected:
     }
 
     std::optional<std::string> clipboard() {
-        return RunOnDisplay(server_->Display(), {"xclip", "-o", "-selection", "clipboard"});
+        return RunOnDisplay(desktop_->Display(), {"xclip", "-o", "-selection", "clipboard"});
     }
 
     // The page, with a picture of its own, as `look` says.
     void writePicturedPage(const Look& look) {
-        std::ofstream(folder_ / "picture.svg")
+        std::ofstream(desktop_->Folder() / "picture.svg")
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
             << "<rect width=\"100\" height=\"100\" fill=\"" << rgb(look.picture) << "\"/></svg>";
-        std::ofstream(folder_ / "page.html")
+        std::ofstream(desktop_->Folder() / "page.html")
             << "<!DOCTYPE html><html><head><title>" << look.title << "</title></head>"
             << "<body style=\"margin: 0; height: 100vh; background: " << rgb(look.page) << "\">"
             << "<img src=\"picture.svg\" width=\"100\" height=\"100\"></body></html>";
@@ -219,8 +195,8 @@ protected:
     // The view reported the page's title and shows its colour and its whole picture.
     ::testing::AssertionResult showsLook(const Look& look) {
         if (!demo_->WaitForLine(std::string("title: ") + look.title, stepTimeout))
-            return ::testing::AssertionFailure() << "no title " << look.title << errors();
-        if (!waitToSee(server_->Display(), std::string("look-") + look.title, [&](GdkPixbuf* shot) {
+            return ::testing::AssertionFailure() << "no title " << look.title << desktop_->Errors();
+        if (!waitToSee(desktop_->Display(), std::string("look-") + look.title, [&](GdkPixbuf* shot) {
                 return countOf(shot, look.page) >= enoughBlue && countOf(shot, look.picture) >= wholePicture;
             }))
             return ::testing::AssertionFailure() << "the page or its picture was shown as kept";
@@ -233,8 +209,7 @@ protected:
         return clipboard();
     }
 
-    std::unique_ptr<PrivateXServer> server_;
-    std::filesystem::path folder_;
+    std::unique_ptr<DemoDesktop> desktop_;
     std::unique_ptr<ChildProcess> demo_;
     std::map<std::string, Point> places_;
     std::optional<std::string> title_;
@@ -252,7 +227,7 @@ TEST_F(DesktopDisplayTest, ShowsOurPixelsAndTheWebPageAndReportsTheTitle) {
             g_object_unref(shot);
             std::this_thread::sleep_for(screenshotInterval);
         }
-        shot = ScreenShot(server_->Display());
+        shot = ScreenShot(desktop_->Display());
         ASSERT_NE(shot, nullptr);
         counts = countColours(shot);
     } while (counts.blue < enoughBlue && std::chrono::steady_clock::now() < deadline);
@@ -273,14 +248,15 @@ TEST_F(DesktopDisplayTest, AWindowAboveThePageShowsAboveItAndTakesItsClicks) {
     const auto pageAtNote = [&](GdkPixbuf* shot) {
         return std::equal(pageBlue, pageBlue + 3, pixelAt(shot, noteX, noteY));
     };
-    ASSERT_TRUE(waitToSee(server_->Display(), "page-before-note", pageAtNote)) << "the page never showed";
+    ASSERT_TRUE(waitToSee(desktop_->Display(), "page-before-note", pageAtNote)) << "the page never showed";
     ASSERT_TRUE(clickOn("cover"));
-    EXPECT_TRUE(waitToSee(server_->Display(), "note-above-page", [](GdkPixbuf* shot) {
+    EXPECT_TRUE(waitToSee(desktop_->Display(), "note-above-page", [](GdkPixbuf* shot) {
         return countColours(shot).green >= wholeNote;
     })) << "the page hides the note";
     ASSERT_TRUE(clickOn("note"));
-    EXPECT_TRUE(demo_->WaitForLine("note hidden", stepTimeout)) << "the click went to the page" << errors();
-    EXPECT_TRUE(waitToSee(server_->Display(), "page-after-note", pageAtNote))
+    EXPECT_TRUE(demo_->WaitForLine("note hidden", stepTimeout))
+        << "the click went to the page" << desktop_->Errors();
+    EXPECT_TRUE(waitToSee(desktop_->Display(), "page-after-note", pageAtNote))
         << "the page does not show where the note was";
 }
 
@@ -311,12 +287,12 @@ TEST_F(DesktopDisplayTest, APageReadWithoutKeepingItIsReadAgainByAPlainNavigatio
 // A page shown in the place of the one shown leaves nothing behind it to go
 // back to.
 TEST_F(DesktopDisplayTest, APageShownInThePlaceOfTheOneShownLeavesNothingToGoBackTo) {
-    const std::filesystem::path other = folder_ / "other.html";
+    const std::filesystem::path other = desktop_->Folder() / "other.html";
     std::ofstream(other) << "<!DOCTYPE html><html><head><title>Other</title></head></html>";
     ASSERT_TRUE(clickOn("edit"));
     ASSERT_TRUE(xdotool({"type", "--delay", "10", other.string()}));
     ASSERT_TRUE(clickOn("anew"));
-    ASSERT_TRUE(demo_->WaitForLine("title: Other", stepTimeout)) << errors();
+    ASSERT_TRUE(demo_->WaitForLine("title: Other", stepTimeout)) << desktop_->Errors();
     ASSERT_TRUE(clickOn("back"));
     EXPECT_FALSE(demo_->WaitForLine(std::string("title: ") + pageTitle, quietWait)) << "the view went back";
 }
@@ -334,15 +310,15 @@ TEST_F(DesktopDisplayTest, AClickIntoThePageTakesTheFocusAndAClickBackGivesItBac
     ASSERT_TRUE(clickOn("edit"));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "ab"}));
     ASSERT_TRUE(clickOn("page"));
-    EXPECT_TRUE(demo_->WaitForLine("focus out edit", stepTimeout)) << errors();
-    EXPECT_TRUE(demo_->WaitForLine("focus in page", stepTimeout)) << errors();
+    EXPECT_TRUE(demo_->WaitForLine("focus out edit", stepTimeout)) << desktop_->Errors();
+    EXPECT_TRUE(demo_->WaitForLine("focus in page", stepTimeout)) << desktop_->Errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "xy"}));
     EXPECT_TRUE(demo_->WaitForLine("title: typed xy", stepTimeout)) << "the page did not get the keys";
     // Back onto the spot first clicked: the click into the page between
     // keeps the two from making a double click.
     ASSERT_TRUE(clickOn("edit"));
-    EXPECT_TRUE(demo_->WaitForLine("focus out page", stepTimeout)) << errors();
-    EXPECT_TRUE(demo_->WaitForLine("focus in edit", stepTimeout)) << errors();
+    EXPECT_TRUE(demo_->WaitForLine("focus out page", stepTimeout)) << desktop_->Errors();
+    EXPECT_TRUE(demo_->WaitForLine("focus in edit", stepTimeout)) << desktop_->Errors();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "c"}));
     EXPECT_EQ(copiedText(), "abc");
 }
@@ -355,13 +331,13 @@ TEST_F(DesktopDisplayTest, TextSelectedInTheEditIsOfferedAsThePrimarySelection) 
     auto deadline = std::chrono::steady_clock::now() + stepTimeout;
     do {
         std::this_thread::sleep_for(screenshotInterval);
-        primary = RunOnDisplay(server_->Display(), {"xclip", "-o", "-selection", "primary"});
+        primary = RunOnDisplay(desktop_->Display(), {"xclip", "-o", "-selection", "primary"});
     } while (primary != "middle" && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(primary, "middle");
 }
 
 TEST_F(DesktopDisplayTest, PastesTheDesktopClipboardIntoTheEdit) {
-    ASSERT_TRUE(RunOnDisplay(server_->Display(), {"xclip", "-i", "-selection", "clipboard"},
+    ASSERT_TRUE(RunOnDisplay(desktop_->Display(), {"xclip", "-i", "-selection", "clipboard"},
                              "from the desktop", false));
     ASSERT_TRUE(clickOn("edit"));
     ASSERT_TRUE(xdotool({"key", "ctrl+v"}));

@@ -2,7 +2,7 @@
 // form runs on a private X server with an alpha of its own, and the window
 // the desktop sees must carry the opacity hint the desktop defines for it,
 // 0xFFFFFFFF scaled by alpha / 255.
-#include "platform/backend/tests/PrivateXServer.h"
+#include "platform/backend/tests/DemoDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -33,35 +33,21 @@ protected:
         if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(std::filesystem::exists(QUORVANE_TRANSLUCENT_DEMO))
             << "build translucent-form-demo first";
-        server_ = std::make_unique<PrivateXServer>();
-        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-        std::string folderTemplate =
-            (std::filesystem::temp_directory_path() / "quorvane-translucent-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folderTemplate.data()), nullptr);
-        folder_ = folderTemplate;
+        desktop_ = std::make_unique<DemoDesktop>("quorvane-translucent");
+        ASSERT_TRUE(desktop_->Ready()) << "Xvfb did not start";
     }
 
     void TearDown() override {
         demo_.reset();
-        server_.reset();
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+        desktop_.reset();
     }
 
     // Starts the demonstration with `alpha` and answers its window's id.
     std::optional<std::string> showForm(int alpha) {
         demo_.reset();
-        Environment environment{
-            {"DISPLAY", server_->Display()},
-            {"QUORVANE_BACKEND", "gtk"},
-            {"XDG_CONFIG_HOME", (folder_ / "config").string()},
-            {"QUORVANE_REGISTRY_FILE", (folder_ / "registry").string()},
-            {"NO_AT_BRIDGE", "1"},
-        };
-        demo_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QUORVANE_TRANSLUCENT_DEMO, std::to_string(alpha)}, environment,
-            (folder_ / "demo-errors.txt").string());
+        demo_ = desktop_->Start(std::vector<std::string>{QUORVANE_TRANSLUCENT_DEMO, std::to_string(alpha)});
         if (!demo_->Started() || !demo_->WaitForLine("ready", startTimeout)) return std::nullopt;
-        return FocusShownWindow(server_->Display(), windowName, windowHeight, startTimeout);
+        return FocusShownWindow(desktop_->Display(), windowName, windowHeight, startTimeout);
     }
 
     // The window's opacity hint once it is there; none when it never came.
@@ -78,21 +64,13 @@ protected:
     // "_NET_WM_WINDOW_OPACITY(CARDINAL) = 2155905152", or "not found".
     std::optional<std::uint32_t> readOpacity(const std::string& window) {
         const std::optional<std::string> shown =
-            RunOnDisplay(server_->Display(), {"xprop", "-id", window, opacityHint});
+            RunOnDisplay(desktop_->Display(), {"xprop", "-id", window, opacityHint});
         const std::size_t equals = shown ? shown->find(" = ") : std::string::npos;
         if (equals == std::string::npos) return std::nullopt;
         return static_cast<std::uint32_t>(std::stoul(shown->substr(equals + 3)));
     }
 
-    std::string errors() const {
-        std::ifstream file(folder_ / "demo-errors.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        return "\n" + text.str();
-    }
-
-    std::unique_ptr<PrivateXServer> server_;
-    std::filesystem::path folder_;
+    std::unique_ptr<DemoDesktop> desktop_;
     std::unique_ptr<ChildProcess> demo_;
 };
 
@@ -100,10 +78,10 @@ TEST_F(TntFormsDisplayTest, TheDesktopIsToldTheOpacityOfATranslucentForm) {
     for (int alpha : {128, 77, 1}) {
         SCOPED_TRACE(alpha);
         const std::optional<std::string> window = showForm(alpha);
-        ASSERT_TRUE(window) << "the demonstration never showed its window" << errors();
+        ASSERT_TRUE(window) << "the demonstration never showed its window" << desktop_->Errors();
         const std::uint32_t expected =
             static_cast<std::uint32_t>(std::uint64_t{fullyOpaque} * alpha / greatestAlpha);
-        EXPECT_EQ(opacityOf(*window), expected) << errors();
+        EXPECT_EQ(opacityOf(*window), expected) << desktop_->Errors();
     }
 }
 
