@@ -560,8 +560,6 @@ void TSynJScriptSyn::NumberProc() {
 void TSynJScriptSyn::IdentProc() {
     TokenKind = IdentKind(LinePtr + ScanPos);
     ScanPos += IdentLen;
-    while (isIdentifierChar(current()))
-        ++ScanPos;
 }
 
 void TSynJScriptSyn::UnknownProc() {
