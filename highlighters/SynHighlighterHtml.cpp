@@ -137,12 +137,12 @@ Integer tagHashOf(std::string_view word) {
 }
 
 // Each used slot holds the tag names of that hash, in the order of the lists.
-using TTagTable = std::array<std::vector<const char*>, IdentFuncTableSize>;
+using TTagTable = std::array<std::vector<std::string_view>, IdentFuncTableSize>;
 
 TTagTable makeTagTable() {
     TTagTable table;
     auto addAll = [&table](const auto& words) {
-        for (const char* word : words)
+        for (std::string_view word : words)
             table[tagHashOf(word)].push_back(word);
     };
     addAll(OpeningTagNames);
@@ -292,8 +292,8 @@ Integer TSynHTMLSyn::KeyHash(const char* Start) {
 }
 
 // Letters match in either case; the hash has already told the digits apart.
-bool TSynHTMLSyn::KeyComp(const char* Key) const {
-    if (static_cast<Integer>(std::strlen(Key)) != IdentLen) return false;
+bool TSynHTMLSyn::KeyComp(std::string_view Key) const {
+    if (static_cast<Integer>(Key.size()) != IdentLen) return false;
     for (Integer i = 0; i < IdentLen; ++i)
         if (hashValue(Key[i]) != hashValue(IdentStart[i])) return false;
     return true;
@@ -305,7 +305,7 @@ TtkTokenKind TSynHTMLSyn::IdentKind(const char* Start) {
     if (hash >= IdentFuncTableSize) return tkIdentifier;
     // Looked up for every tag: the table is fetched once, not at each call.
     static const TTagTable& tags = tagTable();
-    for (const char* word : tags[hash])
+    for (std::string_view word : tags[hash])
         if (KeyComp(word)) return tkKey;
     return tkUndefKey;
 }

@@ -6,6 +6,7 @@
 #include "highlighters/SynEditHighlighter.h"
 
 #include <array>
+#include <string_view>
 
 class TSynHTMLSyn : public TSynCustomHighlighter {
 public:
@@ -73,7 +74,7 @@ private:
     void MakeMethodTables();
     TtkTokenKind IdentKind(const char* Start);
     Integer KeyHash(const char* Start);
-    bool KeyComp(const char* Key) const;
+    bool KeyComp(std::string_view Key) const;
 
     char charAt(Integer Position) const { return LinePtr[Position]; }
     char current() const { return LinePtr[ScanPos]; }

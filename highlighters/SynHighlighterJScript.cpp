@@ -3,27 +3,15 @@
 #include "editor/SynEditStrConst.h"
 #include "platform/core/CodePages.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace {
 
 using TtkTokenKind = TSynJScriptSyn::TtkTokenKind;
-
-// Keyword hashes run from 0 to 252; longer or heavier words are plain identifiers.
-constexpr Integer IdentFuncTableSize = 253;
-
-// Letters count 1..26 whatever their case and "_" counts 31; digits take part
-// in identifiers but add nothing.
-constexpr std::array<Byte, 256> makeHashValueTable() {
-    std::array<Byte, 256> table{};
-    for (int letter = 0; letter < 26; ++letter) {
-        table['A' + letter] = static_cast<Byte>(letter + 1);
-        table['a' + letter] = static_cast<Byte>(letter + 1);
-    }
-    table['_'] = 31;
-    return table;
-}
 
 constexpr std::array<bool, 256> makeIdentifierTable() {
     std::array<bool, 256> table{};
@@ -32,12 +20,8 @@ constexpr std::array<bool, 256> makeIdentifierTable() {
     return table;
 }
 
-constexpr std::array<Byte, 256> HashValueTable = makeHashValueTable();
 constexpr std::array<bool, 256> IdentifierTable = makeIdentifierTable();
 
-Byte hashValue(char c) {
-    return HashValueTable[static_cast<unsigned char>(c)];
-}
 bool isIdentifierChar(char c) {
     return IdentifierTable[static_cast<unsigned char>(c)];
 }
@@ -113,21 +97,66 @@ struct TKeyword {
     TtkTokenKind Kind;
 };
 
-Integer hashOf(std::string_view word) {
-    Integer hash = 0;
-    for (char c : word)
-        hash += hashValue(c);
-    return hash;
+// A word's place in the keyword table comes from its byte sum, length, first
+// and last letter, all known once the word is scanned, so a plain identifier
+// is mostly turned away by one empty slot and a keyword by one comparison.
+struct TWordShape {
+    std::uint32_t ByteSum;
+    std::size_t Length;
+    char First;
+    char Last;
+};
+
+constexpr int KeywordSlotBits = 11;
+constexpr std::size_t KeywordSlotCount = std::size_t{1} << KeywordSlotBits;
+constexpr std::uint64_t FibonacciMultiplier = 0x9E3779B97F4A7C15;
+
+std::size_t slotOf(const TWordShape& shape) {
+    const std::uint64_t key = shape.ByteSum | shape.Length << 12 |
+                              std::uint64_t{static_cast<unsigned char>(shape.First)} << 17 |
+                              std::uint64_t{static_cast<unsigned char>(shape.Last)} << 25;
+    return static_cast<std::size_t>((key * FibonacciMultiplier) >> (64 - KeywordSlotBits));
 }
 
-// Each used slot holds the words of that hash, in the order of the lists.
-using TKeywordTable = std::array<std::vector<TKeyword>, IdentFuncTableSize>;
+TWordShape shapeOf(std::string_view word) {
+    std::uint32_t sum = 0;
+    for (char c : word)
+        sum += static_cast<unsigned char>(c);
+    return {sum, word.size(), word.front(), word.back()};
+}
+
+// Open addressing: each slot holds one plus the keyword's index, 0 when empty.
+struct TKeywordTable {
+    std::vector<TKeyword> Keywords;
+    std::array<std::uint16_t, KeywordSlotCount> Slots{};
+    std::size_t Longest = 0;
+
+    void add(std::string_view word, TtkTokenKind kind) {
+        std::size_t slot = slotOf(shapeOf(word));
+        while (Slots[slot] != 0)
+            slot = (slot + 1) % KeywordSlotCount;
+        Keywords.push_back({word, kind});
+        Longest = std::max(Longest, word.size());
+        Slots[slot] = static_cast<std::uint16_t>(Keywords.size());
+    }
+
+    TtkTokenKind kindOf(const char* start, const TWordShape& shape) const {
+        if (shape.Length > Longest) return TSynJScriptSyn::tkIdentifier;
+        for (std::size_t slot = slotOf(shape); Slots[slot] != 0; slot = (slot + 1) % KeywordSlotCount) {
+            const TKeyword& keyword = Keywords[Slots[slot] - 1];
+            if (keyword.Word.size() == shape.Length &&
+                std::memcmp(keyword.Word.data(), start, shape.Length) == 0)
+                return keyword.Kind;
+        }
+        return TSynJScriptSyn::tkIdentifier;
+    }
+};
 
 TKeywordTable makeKeywordTable() {
     TKeywordTable table;
     auto addAll = [&table](const auto& words, TtkTokenKind kind) {
         for (std::string_view word : words)
-            table[hashOf(word)].push_back({word, kind});
+            table.add(word, kind);
     };
     addAll(ReservedWords, TSynJScriptSyn::tkKey);
     addAll(NonReservedWords, TSynJScriptSyn::tkNonReservedKey);
@@ -281,28 +310,15 @@ void TSynJScriptSyn::MakeMethodTables() {
 
 // ---- Keywords ------------------------------------------------------------------
 
-Integer TSynJScriptSyn::KeyHash(const char* Start) {
-    Integer hash = 0;
+TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start) {
+    std::uint32_t sum = 0;
     const char* p = Start;
     while (isIdentifierChar(*p))
-        hash += hashValue(*p++);
+        sum += static_cast<unsigned char>(*p++);
     IdentLen = static_cast<Integer>(p - Start);
-    return hash;
-}
-
-bool TSynJScriptSyn::KeyComp(std::string_view Key) const {
-    return static_cast<Integer>(Key.size()) == IdentLen && Key == std::string_view(IdentStart, IdentLen);
-}
-
-TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start) {
-    IdentStart = Start;
-    const Integer hash = KeyHash(Start);
-    if (hash >= IdentFuncTableSize) return tkIdentifier;
     // Looked up for every word: the table is fetched once, not at each call.
     static const TKeywordTable& keywords = keywordTable();
-    for (const TKeyword& keyword : keywords[hash])
-        if (KeyComp(keyword.Word)) return keyword.Kind;
-    return tkIdentifier;
+    return keywords.kindOf(Start, {sum, static_cast<std::size_t>(IdentLen), *Start, p[-1]});
 }
 
 // ---- Token protocol ------------------------------------------------------------
@@ -544,8 +560,6 @@ void TSynJScriptSyn::NumberProc() {
 void TSynJScriptSyn::IdentProc() {
     TokenKind = IdentKind(LinePtr + ScanPos);
     ScanPos += IdentLen;
-    while (isIdentifierChar(current()))
-        ++ScanPos;
 }
 
 void TSynJScriptSyn::UnknownProc() {

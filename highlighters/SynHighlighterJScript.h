@@ -63,8 +63,6 @@ private:
     TSynHighlighterAttributes* addStyledAttribute(const char* Name, TFontStyles Style);
     void MakeMethodTables();
     TtkTokenKind IdentKind(const char* Start);
-    Integer KeyHash(const char* Start);
-    bool KeyComp(std::string_view Key) const;
 
     char charAt(Integer Position) const { return LinePtr[Position]; }
     char current() const { return LinePtr[ScanPos]; }
@@ -110,7 +108,6 @@ private:
     Integer TokenPos = 0;
     TtkTokenKind TokenKind = tkNull;
     TRangeState Range = rsUnknown;
-    const char* IdentStart = nullptr;
     Integer IdentLen = 0;
 };
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <sstream>
+
 namespace {
 
 using J = TSynJScriptSyn;
@@ -46,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"getUTCMilliseconds", J::tkNonReservedKey},
                   {" ", J::tkSpace},
                   {"onMouseOver", J::tkEvent}}},
-        // Heavier than any keyword: the hash leaves the table.
+        // Made of keyword letters, yet no keyword.
         LineCase{"zzzzzzzzzzzz", {{"zzzzzzzzzzzz", J::tkIdentifier}}},
         LineCase{"if2 _x", {{"if2", J::tkIdentifier}, {" ", J::tkSpace}, {"_x", J::tkIdentifier}}}));
 
@@ -120,6 +124,86 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"$x @",
                  {{"$", J::tkUnknown}, {"x", J::tkIdentifier}, {" ", J::tkSpace}, {"@", J::tkUnknown}}},
         LineCase{"\t \x01x\xE9", {{"\t \x01", J::tkSpace}, {"x", J::tkIdentifier}, {"\xE9", J::tkUnknown}}}));
+
+// Every keyword of each kind, as the scanner must classify it whatever the
+// lookup behind it; each one's near-misses (a letter short, a letter over,
+// the first letter's other case) are identifiers unless they are keywords too.
+// clang-format off
+const char* const EveryReservedWord =
+    "abstract boolean break byte callee case catch char class const constructor continue debugger "
+    "default delete do double else enum export extends false final finally float for function goto if "
+    "implements import in instanceof int interface long NaN native new null package private protected "
+    "prototype public return short start static super switch synchronized this throw throws transient "
+    "true try typeof var void while with ";
+const char* const EveryNonReservedWord =
+    "abs acos action alert align alinkColor All all Anchor anchor anchors appCodeName Applet applets "
+    "appName appVersion Area Arguments arguments Array asin atan atan2 back background bgColor big "
+    "blink blur body bold Boolean border bottom Button call caller captureEvents ceil charAt "
+    "charCodeAt Checkbox checked clear clearInterval clearTimeout click close closed color complete "
+    "concat confirm cookie cos current Date defaultChecked defaultSelected defaultStatus defaultValue "
+    "description display document domain E elements Embed embeds enabledPlugin encoding escape eval "
+    "event exp fgColor filename FileUpload find fixed Float floor focus fontcolor fontsize Form form "
+    "forms forward Frame frames fromCharCode Function getDate getDay getElementById getFullYear "
+    "getHours getMilliseconds getMinutes getMonth getSeconds getTime getTimezoneOffset getUTCDate "
+    "getUTCDay getUTCFullYear getUTCHours getUTCMilliseconds getUTCMinutes getUTCMonth getUTCSeconds "
+    "getYear Global go handleEvent hash height Hidden History history home host hostname href hspace "
+    "Image images index indexOf Infinity innerHeight innerWidth input isFinite isNaN italics java "
+    "javaEnabled join lastIndexOf lastModified Layer layers left length Link link linkColor links "
+    "LN10 LN2 Location location locationbar log LOG10E LOG2E logon lowsrc match Math max MAX_VALUE "
+    "menubar method MimeType mimeTypes min MIN_VALUE moveBy moveTo name Navigator navigator "
+    "NEGATIVE_INFINITY netscape next Null Number Object open opener Option options outerHeight "
+    "outerWidth Packages pageX pageXOffset pageY pageYOffset parent parse parseFloat parseInt "
+    "Password pathname personalbar PI platform Plugin plugins port POSITIVE_INFINITY pow previous "
+    "print prompt protocol Radio random referrer refresh RegExp releaseEvents reload replace Reset "
+    "reset resizeBy resizeTo reverse right round routeEvent screen scroll scrollbars scrollBy "
+    "scrollTo search Select select selected selectedIndex self setDate setFullYear setHours "
+    "setInterval setMilliseconds setMinutes setMonth setSeconds setTime setTimeout setUTCDate "
+    "setUTCFullYear setUTCHours setUTCMilliseconds setUTCMinutes setUTCMonth setUTCSeconds setYear "
+    "sin slice small sort split sqrt SQRT1_2 SQRT2 src status statusbar stop strike String style sub "
+    "Submit submit substr substring suffixes sup tags taint taintEnabled tan target Text text "
+    "Textarea title toGMTString toLocaleString toLowerCase toolbar top toSource toString toUpperCase "
+    "toUTCString type Undefined undefined unescape untaint unwatch URL userAgent UTC value valueOf "
+    "visibility vlinkColor vspace watch width Window window write writeln zIndex ";
+const char* const EveryEventName =
+    "onAbort onBlur onChange onClick onDblClick onError onFocus onKeyDown onKeyPress onKeyUp onLoad "
+    "onMouseDown onMouseMove onMouseOut onMouseOver onMouseUp onReset onSelect onSubmit onUnload ";
+// clang-format on
+
+std::map<std::string, int> everyKeyword() {
+    std::map<std::string, int> kinds;
+    auto addAll = [&kinds](const std::string& words, int kind) {
+        std::istringstream in(words);
+        for (std::string word; in >> word;)
+            kinds[word] = kind;
+    };
+    addAll(EveryReservedWord, J::tkKey);
+    addAll(EveryNonReservedWord, J::tkNonReservedKey);
+    addAll(EveryEventName, J::tkEvent);
+    return kinds;
+}
+
+std::vector<std::string> nearMisses(const std::string& word) {
+    std::string otherCase = word;
+    otherCase[0] = static_cast<char>(
+        std::isupper(static_cast<unsigned char>(word[0])) ? std::tolower(word[0]) : std::toupper(word[0]));
+    std::vector<std::string> misses{word + "x", word + "_", otherCase};
+    if (word.size() > 1) misses.push_back(word.substr(0, word.size() - 1));
+    return misses;
+}
+
+TEST(JScriptKeywords, EveryKeywordAndItsNearMissesGetTheirKind) {
+    const std::map<std::string, int> keywords = everyKeyword();
+    ASSERT_EQ(keywords.size(), 399u);
+    J highlighter(nullptr);
+    for (const auto& [word, kind] : keywords) {
+        EXPECT_EQ(scanLine(highlighter, word, J::rsUnknown), (std::vector<Token>{{word, kind}}));
+        for (const std::string& miss : nearMisses(word)) {
+            const auto known = keywords.find(miss);
+            const int expected = known == keywords.end() ? int{J::tkIdentifier} : known->second;
+            EXPECT_EQ(scanLine(highlighter, miss, J::rsUnknown), (std::vector<Token>{{miss, expected}}));
+        }
+    }
+}
 
 TEST(JScriptRanges, BlockCommentRunsOnOverLines) {
     J highlighter(nullptr);
