@@ -15,6 +15,7 @@
 #include "platform/win/Bitmaps.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DefWindowProc.h"
+#include "platform/win/FontFace.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Icons.h"
 #include "platform/win/Messages.h"
@@ -304,6 +305,9 @@ struct GtkBackend::TopLevel : DesktopWindowListener {
 // ---- Opening ----
 
 std::shared_ptr<GtkBackend> GtkBackend::Open() {
+    // Starting the desktop takes a while, and so does reading the fonts'
+    // configuration that the windows' first text needs: both go at once.
+    StartReadingFonts();
     if (!StartDesktop()) return nullptr;
     return std::shared_ptr<GtkBackend>(new GtkBackend());
 }
