@@ -606,7 +606,13 @@ void GtkBackend::deliverActivation() {
 
 void GtkBackend::drawn(HWND window) {
     if (TopLevel* topLevel = find(window)) topLevel->drawnOnce = true;
-    if (drawnHandler_) defer([this, window] { drawnHandler_(window); });
+    if (!drawnHandler_) return;
+    // GTK has sent the whole frame by the time deferred work runs; the
+    // server has its pixels once it has answered.
+    defer([this, window] {
+        SyncWithDesktop();
+        drawnHandler_(window);
+    });
 }
 
 void GtkBackend::SetDrawnHandler(std::function<void(HWND)> handler) {
