@@ -10,5 +10,5 @@ class TCanvas;
 // faster than green the blue grows.
 TColor GradientColor(Integer X, Integer Y, Integer Width, Integer Height, Integer BlueFactor);
 
-// Fills a bitmap of the area pixel by pixel and draws it at (0, 0).
+// Fills a bitmap of the area and draws it at (0, 0).
 void PaintGradient(TCanvas* Canvas, Integer Width, Integer Height, Integer BlueFactor);

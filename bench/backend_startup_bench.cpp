@@ -1,13 +1,13 @@
 // Start-up to the first painted window with the desktop backend on a private
 // X server, against the headless backend: the demonstration program is
 // started and timed until it says its window is ready. Then the time to the
-// first window mapped, best and median, of the demonstration beside a GTK text
+// first pixels drawn into the first window, best and median, of the demonstration beside a GTK text
 // editor and a GTK colour picker from the system's packages (make bench-deps
 // installs them), each on a server of its own. On the same server,
 // in this process: a full repaint of a main-window-sized window until its
 // pixels are on the screen, and reading the screen around the pointer the
 // way a magnifier does (at least 40 times a second).
-#include "FirstWindowMapped.h"
+#include "FirstWindowPainted.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/tests/PrivateXServer.h"
@@ -73,7 +73,7 @@ void BM_StartupDesktop(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupDesktop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// ---- The first window mapped, ours beside other programs' ----
+// ---- The first pixels of the first window, ours beside other programs' ----
 
 constexpr int startupRuns = 7;
 
@@ -98,7 +98,7 @@ void reportBestAndMedian(benchmark::State& state, std::vector<double> seconds) {
     state.counters["median_ms"] = seconds[(seconds.size() - 1) / 2] * 1000;
 }
 
-void BM_FirstWindowMapped(benchmark::State& state, std::vector<std::string> command) {
+void BM_FirstWindowPainted(benchmark::State& state, std::vector<std::string> command) {
     if (!installed(command.front())) {
         state.SkipWithError((command.front() + " is not installed (make bench-deps)").c_str());
         return;
@@ -111,37 +111,37 @@ void BM_FirstWindowMapped(benchmark::State& state, std::vector<std::string> comm
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("quorvane-startup-" + std::to_string(getpid()));
     const Environment environment = startupEnvironment(server.Display(), folder);
-    FirstWindowMapped mapped(server.Display());
-    if (!mapped.Watching()) {
+    FirstWindowPainted painted(server.Display());
+    if (!painted.Watching()) {
         state.SkipWithError("the X server cannot be watched");
         return;
     }
     std::vector<double> seconds;
     for (auto _ : state) {
-        mapped.Restart();
+        painted.Restart();
         auto started = std::chrono::steady_clock::now();
         ChildProcess program(command, environment);
-        const bool seen = mapped.Wait(readyTimeout);
+        const bool seen = painted.Wait(readyTimeout);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         state.SetIterationTime(seconds.back());
         if (!seen) {
-            state.SkipWithError("no window was mapped");
+            state.SkipWithError("no window was drawn into");
             break;
         }
     }
     std::filesystem::remove_all(folder);
     reportBestAndMedian(state, seconds);
 }
-BENCHMARK_CAPTURE(BM_FirstWindowMapped, ours_backend_demo,
+BENCHMARK_CAPTURE(BM_FirstWindowPainted, ours_backend_demo,
                   std::vector<std::string>{QUORVANE_BACKEND_DEMO, "--exit-after-paint"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(startupRuns);
-BENCHMARK_CAPTURE(BM_FirstWindowMapped, gtk_text_editor_mousepad, std::vector<std::string>{"mousepad"})
+BENCHMARK_CAPTURE(BM_FirstWindowPainted, gtk_text_editor_mousepad, std::vector<std::string>{"mousepad"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(startupRuns);
-BENCHMARK_CAPTURE(BM_FirstWindowMapped, gtk_colour_picker_gcolor3, std::vector<std::string>{"gcolor3"})
+BENCHMARK_CAPTURE(BM_FirstWindowPainted, gtk_colour_picker_gcolor3, std::vector<std::string>{"gcolor3"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(startupRuns);

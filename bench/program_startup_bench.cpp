@@ -5,6 +5,16 @@
 // bare GTK window's first paint on the same server as the floor; then
 // the memory of the program's process after start-up and after showing every
 // demo script, the web engine's processes apart.
+//
+// On the X server both sides are timed to the same point: from exec until
+// the process writes "painted", which both do at the end of the GTK frame
+// that first draws their window, after a round trip to the server, so that
+// the server has that frame's pixels. Headless, the program writes it when
+// its first frame is presented. Two GTK programs from the system's packages
+// (make bench-deps) are timed on the same server from outside, to the first
+// drawing the server sees in their first window; the program's splash
+// window comes first, so its own figure, to the main window, is the stricter.
+#include "FirstWindowPainted.h"
 #include "platform/backend/tests/PrivateXServer.h"
 #include "tests/program/TestDatabases.h"
 
@@ -33,7 +43,8 @@ const std::filesystem::path& scratch() {
         std::filesystem::path path;
         Folder() {
             std::string name = (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-            path = mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::temp_directory_path();
+            path =
+                mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::temp_directory_path();
         }
         ~Folder() {
             std::error_code ignored;
@@ -131,11 +142,50 @@ void BM_BareGtkWindowFirstPaint_Xvfb(benchmark::State& state) {
     }
 }
 
+// Programs like ours, each writing its settings into a folder of its own.
+void BM_GtkPeerFirstPaint_Xvfb(benchmark::State& state, const std::string& program) {
+    if (needsDisplay(state, true)) return;
+    if (!ProgramOnPath(program)) {
+        state.SkipWithError((program + " is not installed (make bench-deps)").c_str());
+        return;
+    }
+    FirstWindowPainted painted(sharedServer()->Display());
+    if (!painted.Watching()) {
+        state.SkipWithError("the X server cannot be watched");
+        return;
+    }
+    Environment environment = environmentFor(true);
+    environment["XDG_CONFIG_HOME"] = (scratch() / program).string();
+    for (auto _ : state) {
+        painted.Restart();
+        const auto started = std::chrono::steady_clock::now();
+        ChildProcess peer({program}, environment);
+        const bool seen = painted.Wait(paintTimeout);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!seen) state.SkipWithError((program + " never drew into a window").c_str());
+    }
+}
+
 BENCHMARK(BM_StartupToFirstPaint_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartupToFirstPaint_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareGtkWindowFirstPaint_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_GtkPeerFirstPaint_Xvfb, text_editor, std::string("mousepad"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_GtkPeerFirstPaint_Xvfb, colour_picker, std::string("gcolor3"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Headless)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Xvfb)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Reads "memory <when> peak=.. anon=.. engine=.." into counters named <when>_peak_MB and so on.
 void countMemory(benchmark::State& state, const std::string& Line) {

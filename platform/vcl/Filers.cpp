@@ -179,6 +179,10 @@ struct TReader::State {
     // While the resources of several classes are read into one root, Loaded
     // waits for the last of them.
     std::vector<TComponent*>* sharedLoaded = nullptr;
+    // The classes of the root's fields, found once per root: a form's
+    // resource names hundreds of components, and its class has as many fields.
+    TComponent* fieldClassesRoot = nullptr;
+    std::vector<TClass> fieldClasses;
 };
 
 TReader::TReader(const AnsiString& Text) : state_(std::make_unique<State>()) {
@@ -243,10 +247,21 @@ void TReader::ReadData(TComponent* Instance) {
     parent_ = savedParent;
 }
 
+TClass TReader::fieldClassNamed(const AnsiString& Name, bool Afresh) {
+    if (Afresh || state_->fieldClassesRoot != root_) {
+        state_->fieldClasses = ClassTypeOf(root_)->FieldClasses();
+        state_->fieldClassesRoot = root_;
+    }
+    TClass named = nullptr;
+    for (TClass fieldClass : state_->fieldClasses)
+        if (SameText(fieldClass->ClassName(), Name)) named = fieldClass;
+    return named;
+}
+
 TComponent* TReader::createComponent(const FormObject& Node) {
-    TClass componentClass = nullptr;
-    for (TClass fieldClass : ClassTypeOf(root_)->FieldClasses())
-        if (SameText(fieldClass->ClassName(), Node.ClassName)) componentClass = fieldClass;
+    // A class met since the fields were last looked at may be a field's.
+    TClass componentClass = fieldClassNamed(Node.ClassName, false);
+    if (!componentClass) componentClass = fieldClassNamed(Node.ClassName, true);
     if (!componentClass) componentClass = FindClass(Node.ClassName);
     TComponent* component = componentClass->CreateComponent(owner_);
     try {

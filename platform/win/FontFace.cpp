@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -162,9 +163,22 @@ std::optional<FontFile> fileOf(FcPattern* match) {
     return file;
 }
 
+// The fonts' configuration, read once; a reading begun ahead is awaited.
+std::shared_future<bool>& fontsRead() {
+    static std::shared_future<bool> reading;
+    return reading;
+}
+
+bool fontconfigReady() {
+    static bool ready = [] {
+        std::shared_future<bool>& reading = fontsRead();
+        return reading.valid() ? reading.get() : FcInit() == FcTrue;
+    }();
+    return ready;
+}
+
 std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool italic) {
-    static bool initialised = FcInit() == FcTrue;
-    if (!initialised) return std::nullopt;
+    if (!fontconfigReady()) return std::nullopt;
     static std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> matches;
     auto key = std::make_tuple(family, bold, italic);
     if (auto found = matches.find(key); found != matches.end()) return found->second;
@@ -184,8 +198,7 @@ std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool
 // The font fontconfig offers for a character the chosen face lacks, as the
 // system links fonts for the scripts a face does not cover.
 std::optional<FontFile> fallbackFontFile(WCHAR character, bool bold, bool italic) {
-    static bool initialised = FcInit() == FcTrue;
-    if (!initialised) return std::nullopt;
+    if (!fontconfigReady()) return std::nullopt;
     static std::map<std::tuple<WCHAR, bool, bool>, std::optional<FontFile>> matches;
     auto key = std::make_tuple(character, bold, italic);
     if (auto found = matches.find(key); found != matches.end()) return found->second;
@@ -324,6 +337,11 @@ struct FontFace::FreeTypeFace {
 FontObject& FontOfDC(DeviceContext& dc) {
     FontObject* font = LookupFont(dc.state.font);
     return font ? *font : *LookupFont(StockObject(SYSTEM_FONT));
+}
+
+void StartReadingFonts() {
+    std::shared_future<bool>& reading = fontsRead();
+    if (!reading.valid()) reading = std::async(std::launch::async, [] { return FcInit() == FcTrue; }).share();
 }
 
 FontFace& FaceOfDC(DeviceContext& dc) {

@@ -73,6 +73,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<FreeTypeFace>> linkedFaces_;
 };
 
+// Reads the system's font configuration on a thread of its own, so that a
+// program starting its desktop meanwhile does not wait for it at its first
+// text. Call before any text is drawn or measured; later calls do nothing.
+void StartReadingFonts();
+
 struct DeviceContext;
 struct FontObject;
 // The font selected into a device context (the system font when the handle is

@@ -189,6 +189,10 @@ void WakeDesktop() {
     g_main_context_wakeup(g_main_context_default());
 }
 
+void SyncWithDesktop() {
+    gdk_display_sync(gdk_display_get_default());
+}
+
 void RunOnDesktopThread(std::function<void()> work) {
     auto* owned = new std::function<void()>(std::move(work));
     g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, runWork, owned, deleteWork);

@@ -26,6 +26,9 @@ void RunDesktopUntil(const std::function<bool()>& finished, int timeoutMilliseco
 void WakeDesktop();
 // Runs `work` on the desktop thread from its main loop; any thread.
 void RunOnDesktopThread(std::function<void()> work);
+// Returns once the display server has carried out every request sent to it
+// so far, the pixels of the frames drawn among them; desktop thread.
+void SyncWithDesktop();
 
 // The clipboard's text in UTF-8; setting no text takes the clipboard over
 // with nothing on it, so the desktop's last text is gone too.

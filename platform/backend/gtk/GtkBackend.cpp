@@ -15,6 +15,7 @@
 #include "platform/win/Bitmaps.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DefWindowProc.h"
+#include "platform/win/FontFace.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Icons.h"
 #include "platform/win/Messages.h"
@@ -304,6 +305,9 @@ struct GtkBackend::TopLevel : DesktopWindowListener {
 // ---- Opening ----
 
 std::shared_ptr<GtkBackend> GtkBackend::Open() {
+    // Starting the desktop takes a while, and so does reading the fonts'
+    // configuration that the windows' first text needs: both go at once.
+    StartReadingFonts();
     if (!StartDesktop()) return nullptr;
     return std::shared_ptr<GtkBackend>(new GtkBackend());
 }
@@ -602,7 +606,13 @@ void GtkBackend::deliverActivation() {
 
 void GtkBackend::drawn(HWND window) {
     if (TopLevel* topLevel = find(window)) topLevel->drawnOnce = true;
-    if (drawnHandler_) defer([this, window] { drawnHandler_(window); });
+    if (!drawnHandler_) return;
+    // GTK has sent the whole frame by the time deferred work runs; the
+    // server has its pixels once it has answered.
+    defer([this, window] {
+        SyncWithDesktop();
+        drawnHandler_(window);
+    });
 }
 
 void GtkBackend::SetDrawnHandler(std::function<void(HWND)> handler) {

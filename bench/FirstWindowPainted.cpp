@@ -1,0 +1,91 @@
+// The watch is a second client of the server that hears of every window
+// made on the root and asks the damage extension to report the first
+// drawing into each. A window's background is no drawing of its program's:
+// GTK leaves it unset, so the first report is the program's first frame.
+#include "FirstWindowPainted.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+
+namespace {
+
+// A window may be gone, or be input-only, by the time the watch asks about
+// it. Xlib's error handler serves every connection of the process, GTK's
+// too: the watch's stands in only while the watch talks to its server.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class IgnoringErrors {
+public:
+    IgnoringErrors() : previous_(XSetErrorHandler(ignoreError)) {}
+    IgnoringErrors(const IgnoringErrors&) = delete;
+    IgnoringErrors& operator=(const IgnoringErrors&) = delete;
+    ~IgnoringErrors() { XSetErrorHandler(previous_); }
+
+private:
+    XErrorHandler previous_;
+};
+
+// GTK maps windows of a single pixel for its own ends, whose backgrounds the
+// server paints at once; no user looks at them.
+bool seenByUser(const XEvent& event) {
+    const XRectangle& window = reinterpret_cast<const XDamageNotifyEvent&>(event).geometry;
+    return window.width > 1 || window.height > 1;
+}
+
+} // namespace
+
+FirstWindowPainted::FirstWindowPainted(const std::string& display)
+    : connection_(XOpenDisplay(display.c_str())) {
+    if (!connection_) return;
+    int damageErrors = 0;
+    if (!XDamageQueryExtension(connection_, &damageEvents_, &damageErrors)) {
+        XCloseDisplay(connection_);
+        connection_ = nullptr;
+        return;
+    }
+    XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
+    // The server must know of the watch before the program starts.
+    XSync(connection_, False);
+}
+
+FirstWindowPainted::~FirstWindowPainted() {
+    if (connection_) XCloseDisplay(connection_);
+}
+
+void FirstWindowPainted::Restart() {
+    if (!connection_) return;
+    IgnoringErrors ignoring;
+    XSync(connection_, True);
+}
+
+bool FirstWindowPainted::drawingSeen() {
+    IgnoringErrors ignoring;
+    while (XPending(connection_)) {
+        XEvent event;
+        XNextEvent(connection_, &event);
+        if (event.type == CreateNotify) {
+            XDamageCreate(connection_, event.xcreatewindow.window, XDamageReportNonEmpty);
+            XFlush(connection_);
+        } else if (event.type == damageEvents_ + XDamageNotify && seenByUser(event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FirstWindowPainted::Wait(std::chrono::milliseconds timeout) {
+    if (!connection_) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!drawingSeen()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd incoming{ConnectionNumber(connection_), POLLIN, 0};
+        poll(&incoming, 1, static_cast<int>(left.count()));
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+// Watches an X server for the first pixels any program draws into a top-level
+// window, so that start-up is timed the same way for our programs and for
+// others, from outside: up to the moment the server has the first window's
+// first drawing. Mapping alone does not count: a window is mapped well
+// before its program has drawn anything into it.
+// The watch stays connected: a server whose last client leaves resets and
+// turns new connections away for a while. Xlib's names clash with the window
+// system's, hence a unit of its own.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+class FirstWindowPainted {
+public:
+    // Watching starts at once; nothing is seen when the display cannot be
+    // opened or lacks the damage extension.
+    explicit FirstWindowPainted(const std::string& display);
+    FirstWindowPainted(const FirstWindowPainted&) = delete;
+    FirstWindowPainted& operator=(const FirstWindowPainted&) = delete;
+    ~FirstWindowPainted();
+
+    bool Watching() const { return connection_ != nullptr; }
+    // Forgets the windows made so far, once the server has reported them.
+    void Restart();
+    // Whether a top-level window made since the watch began or restarted was
+    // drawn into, waiting up to `timeout`.
+    bool Wait(std::chrono::milliseconds timeout);
+
+private:
+    bool drawingSeen();
+
+    struct _XDisplay* connection_;
+    int damageEvents_ = 0;
+};
