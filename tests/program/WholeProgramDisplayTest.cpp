@@ -116,6 +116,15 @@ bool ShowsTitleChosen(HeadlessTwin& Twin, Integer Index, GdkPixbuf* Shot) {
            Rgb{GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)};
 }
 
+// Clicks the wizard's caption bar on the screen and on the twin alike, which
+// opens or closes it on both.
+void ToggleWizard(DisplayedProgram& Program, HeadlessTwin& Twin) {
+    TglGroupBox* wizard = Twin.Form().WizGroupBox;
+    const TPoint bar = Twin.CaptionBarOf(wizard);
+    Program.Click(bar);
+    Twin.Click(wizard, bar);
+}
+
 class WholeProgramDisplayTest : public VisualTest {
 protected:
     PrivateFolder folder{"quorvane-display"};
@@ -200,9 +209,7 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
 
     // The wizard expanded, a colour and a text typed in and applied: the
     // page's script runs again with them.
-    const TPoint wizardBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.Click(wizardBar);
-    twin.Click(form.WizGroupBox, wizardBar);
+    ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
     EXPECT_TRUE(program.WaitToSee("05-wizard", [&](GdkPixbuf* shot) {
         return twin.LooksTheSame(form.WizGroupBox, shot);
@@ -381,9 +388,7 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ASSERT_TRUE(
         program.WaitToSee("14-title", [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, title, shot); }));
     // The wizard open while the scripts change, as a user keeps it.
-    const TPoint wizardBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.Click(wizardBar);
-    twin.Click(form.WizGroupBox, wizardBar);
+    ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
     // Chosen once, the script's rows stand as on the twin.
     ASSERT_TRUE(program.WaitToSee("14-wizard", [&](GdkPixbuf* shot) {
@@ -533,9 +538,7 @@ TEST_F(WholeProgramDisplayTest, ThePreviewKeepsShowingItsPageWhereverTheFocusGoe
 
     program.Click(HeadlessTwin::CentreOf(form.CppWebBrowser1));
     EXPECT_TRUE(program.KeepsSeeing("focus-in-page", showsTheBlock)) << "after a click into the page";
-    const TPoint wizardBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.Click(wizardBar);
-    twin.Click(form.WizGroupBox, wizardBar);
+    ToggleWizard(program, twin);
     program.Click(HeadlessTwin::CentreOf(static_cast<TWinControl*>(form.WizardControl("WColorEdit", 1))));
     EXPECT_TRUE(program.KeepsSeeing("focus-in-wizard-row", showsTheBlock))
         << "after a click into a wizard row";
@@ -749,9 +752,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-title", [&](GdkPixbuf* shot) {
         return twin.LooksTheSame(form.WizGroupBox, shot);
     })) << "the closed wizard does not show below the page";
-    const TPoint closedBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.Click(closedBar);
-    twin.Click(form.WizGroupBox, closedBar);
+    ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-open", [&](GdkPixbuf* shot) {
         return twin.LooksTheSame(form.WizGroupBox, shot);
@@ -760,9 +761,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     // Closed again, another script and then this one picked, and the wizard
     // opened. The twin only closes and opens it, which the rows survive.
     std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
-    const TPoint openBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.Click(openBar);
-    twin.Click(form.WizGroupBox, openBar);
+    ToggleWizard(program, twin);
     ASSERT_TRUE(form.WizGroupBox->Collapsed());
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-closed", [&](GdkPixbuf* shot) {
         return twin.LooksTheSame(form.WizGroupBox, shot);
@@ -775,9 +774,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-again", [&](GdkPixbuf* shot) {
         return ShowsTitleChosen(twin, title, shot);
     })) << "Form validation was not chosen again";
-    const TPoint closedAgainBar = twin.CaptionBarOf(form.WizGroupBox);
-    program.Click(closedAgainBar);
-    twin.Click(form.WizGroupBox, closedAgainBar);
+    ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
 
     auto* box = static_cast<TScrollBox*>(form.FindComponent("WizScrollBox"));
