@@ -736,7 +736,8 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     TMainForm& form = twin.Form();
     const auto place = demoScriptPlace(form, "Form validation");
     ASSERT_TRUE(place.has_value()) << "the demo library has no script Form validation";
-    const auto [category, title] = *place;
+    const Integer category = place->first;
+    const Integer title = place->second;
     const Integer otherTitle = title == 0 ? 1 : 0;
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
