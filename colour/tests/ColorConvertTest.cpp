@@ -111,8 +111,11 @@ Binary minus(Binary a, Binary b) {
         {(a.Mantissa << (a.Exponent - exponent)) - (b.Mantissa << (b.Exponent - exponent)), exponent});
 }
 
+// A value 2^128 times smaller than its mantissa's unit is below one.
 unsigned __int128 truncated(Binary value) {
-    return value.Exponent >= 0 ? value.Mantissa << value.Exponent : value.Mantissa >> -value.Exponent;
+    constexpr int mantissaBits = 128;
+    if (value.Exponent >= 0) return value.Mantissa << value.Exponent;
+    return -value.Exponent >= mantissaBits ? 0 : value.Mantissa >> -value.Exponent;
 }
 
 Rgb referenceHsvToRgb(unsigned int h, int s, int v) {
