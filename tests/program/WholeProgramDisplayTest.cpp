@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "editor/SynEdit.h"
 #include "gl/glGrBox.h"
+#include "platform/backend/tests/PrivateFolder.h"
 #include "platform/backend/tests/PrivateXServer.h"
 #include "platform/backend/tests/ScreenShot.h"
 #include "platform/core/CodePages.h"
@@ -29,7 +30,6 @@
 #include "platform/win/WindowPos.h"
 #include "platform/win/Windows.h"
 #include "rx/ToolEdit.h"
-#include "platform/backend/tests/PrivateFolder.h"
 #include "tests/program/ProgramDriver.h"
 #include "tests/program/TestDatabases.h"
 #include "unicode/TntComCtrls.h"
@@ -125,6 +125,12 @@ void ToggleWizard(DisplayedProgram& Program, HeadlessTwin& Twin) {
     Twin.Click(wizard, bar);
 }
 
+// Waits until the wizard on the screen looks as it does on the twin.
+bool WizardDrawnAsOnTwin(DisplayedProgram& Program, HeadlessTwin& Twin, const std::string& Name) {
+    return Program.WaitToSee(
+        Name, [&](GdkPixbuf* shot) { return Twin.LooksTheSame(Twin.Form().WizGroupBox, shot); });
+}
+
 class WholeProgramDisplayTest : public VisualTest {
 protected:
     PrivateFolder folder{"quorvane-display"};
@@ -211,9 +217,8 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
     // page's script runs again with them.
     ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
-    EXPECT_TRUE(program.WaitToSee("05-wizard", [&](GdkPixbuf* shot) {
-        return twin.LooksTheSame(form.WizGroupBox, shot);
-    })) << "the expanded wizard is not drawn as headless";
+    EXPECT_TRUE(WizardDrawnAsOnTwin(program, twin, "05-wizard"))
+        << "the expanded wizard is not drawn as headless";
     auto* colourEdit = static_cast<TComboEdit*>(form.WizardControl("WColorEdit", 1));
     auto* textEdit = static_cast<TTntEdit*>(form.WizardControl("WTextEdit", 1));
     program.Retype(HeadlessTwin::CentreOf(colourEdit), newColour);
@@ -391,18 +396,16 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
     // Chosen once, the script's rows stand as on the twin.
-    ASSERT_TRUE(program.WaitToSee("14-wizard", [&](GdkPixbuf* shot) {
-        return twin.LooksTheSame(form.WizGroupBox, shot);
-    })) << "the expanded wizard is not drawn as headless";
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "14-wizard"))
+        << "the expanded wizard is not drawn as headless";
     for (Integer pick : {otherTitle, title}) {
         program.Click(twin.TitleItem(pick));
         ASSERT_TRUE(program.WaitToSee("14-title-" + std::to_string(pick),
                                       [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, pick, shot); }))
             << "title " << pick << " was not chosen";
     }
-    EXPECT_TRUE(program.WaitToSee("14-form-validation-wizard", [&](GdkPixbuf* shot) {
-        return twin.LooksTheSame(form.WizGroupBox, shot);
-    })) << "the rows do not stand in number order as on a window that showed the script alone";
+    EXPECT_TRUE(WizardDrawnAsOnTwin(program, twin, "14-form-validation-wizard"))
+        << "the rows do not stand in number order as on a window that showed the script alone";
 }
 
 // On a first start the window has its default size, and the settings page
@@ -750,23 +753,18 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     form.TitleBox->SetItemIndex(title);
     form.SelectTitleBox(form.TitleBox);
     HeadlessBackend::ProcessMessages();
-    ASSERT_TRUE(program.WaitToSee("wizard-scroll-title", [&](GdkPixbuf* shot) {
-        return twin.LooksTheSame(form.WizGroupBox, shot);
-    })) << "the closed wizard does not show below the page";
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-title"))
+        << "the closed wizard does not show below the page";
     ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
-    ASSERT_TRUE(program.WaitToSee("wizard-scroll-open", [&](GdkPixbuf* shot) {
-        return twin.LooksTheSame(form.WizGroupBox, shot);
-    })) << "the wizard did not open";
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-open")) << "the wizard did not open";
 
     // Closed again, another script and then this one picked, and the wizard
     // opened. The twin only closes and opens it, which the rows survive.
     std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
     ToggleWizard(program, twin);
     ASSERT_TRUE(form.WizGroupBox->Collapsed());
-    ASSERT_TRUE(program.WaitToSee("wizard-scroll-closed", [&](GdkPixbuf* shot) {
-        return twin.LooksTheSame(form.WizGroupBox, shot);
-    })) << "the wizard did not close";
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-closed")) << "the wizard did not close";
     program.Click(twin.TitleItem(otherTitle));
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-other", [&](GdkPixbuf* shot) {
         return ShowsTitleChosen(twin, otherTitle, shot);
