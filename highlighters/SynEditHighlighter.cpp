@@ -400,6 +400,10 @@ Integer TSynCustomHighlighter::GetTokenLen() const {
     return static_cast<Integer>(GetToken().size());
 }
 
+TSynTokenSpan TSynCustomHighlighter::GetTokenSpan() const {
+    return {GetTokenPos(), GetTokenLen(), GetEol()};
+}
+
 bool TSynCustomHighlighter::IsKeyword(const AnsiString&) const {
     return false;
 }

@@ -88,6 +88,13 @@ private:
 enum TSynHighlighterCapability { hcUserSettings, hcRegistry };
 using TSynHighlighterCapabilities = TSet<TSynHighlighterCapability>;
 
+// What GetTokenPos, GetTokenLen and GetEol tell of the current token.
+struct TSynTokenSpan {
+    Integer Pos = 0;
+    Integer Len = 0;
+    bool Eol = false;
+};
+
 // The base of every highlighter. The editor sets a line with its start range,
 // steps through the tokens and stores the range at the line's end; token
 // kinds are each highlighter's own.
@@ -126,6 +133,9 @@ public:
     virtual Integer GetTokenPos() const;
     // The length of GetToken, without making the text: the base makes it.
     virtual Integer GetTokenLen() const;
+    // The three at once, for a caller that reads them at every token (a
+    // highlighter of embedded languages); the base asks each.
+    virtual TSynTokenSpan GetTokenSpan() const;
     virtual bool IsKeyword(const AnsiString& AKeyword) const;
     virtual void Next();
     // Starts scanning a line (the highlighter keeps its own copy of the text,

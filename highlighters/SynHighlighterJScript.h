@@ -40,6 +40,9 @@ public:
     AnsiString GetToken() const override;
     Integer GetTokenPos() const override;
     Integer GetTokenLen() const override { return ScanPos - TokenPos; }
+    TSynTokenSpan GetTokenSpan() const override {
+        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull};
+    }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;
     TSynHighlighterAttributes* GetTokenAttribute() const override;

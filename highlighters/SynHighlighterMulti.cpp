@@ -121,6 +121,12 @@ TSynRangeValue rangeOf(const TSynCustomHighlighter* Highlighter) {
 
 const TClass describedSchemes = DescribeClass<TSchemes, TCollection>();
 
+// A range packing checks its fields at every line: the failure's text is
+// made only when one does not fit.
+void assertFits(bool Fits) {
+    if (!Fits) Assert(false);
+}
+
 } // namespace
 
 const TClass TSchemeClass = DescribeClass<TScheme, TCollectionItem>([](TClassBuilder<TScheme>& c) {
@@ -414,13 +420,19 @@ void TSynMultiSyn::enterScheme(Integer Scheme) {
 void TSynMultiSyn::keepCurrentScheme() {
     CurrSchemeKept = schemeAt(CurrScheme);
     TSynCustomHighlighter* inScheme = CurrSchemeKept ? CurrSchemeKept->Highlighter_ : nullptr;
-    CurrHighlighter = inScheme ? inScheme : DefaultHighlighter_;
+    takeCharge(inScheme ? inScheme : DefaultHighlighter_);
 }
 
 void TSynMultiSyn::schemeGone(const TScheme* Scheme) {
     if (CurrSchemeKept != Scheme) return;
     CurrSchemeKept = nullptr;
-    CurrHighlighter = DefaultHighlighter_;
+    takeCharge(DefaultHighlighter_);
+}
+
+void TSynMultiSyn::takeCharge(TSynCustomHighlighter* Highlighter) {
+    if (Highlighter == CurrHighlighter) return;
+    CurrHighlighter = Highlighter;
+    InnerEol = !Highlighter || Highlighter->GetEol();
 }
 
 // ---- Attributes ------------------------------------------------------------------
@@ -477,6 +489,7 @@ void TSynMultiSyn::SetLine(const AnsiString& NewValue, Integer LineNumber) {
     Run = 1;
     TokenPos = 0;
     NextMarker = 0;
+    aimAtNextMarker();
     SegmentPending = true;
     Next();
 }
@@ -579,6 +592,7 @@ void TSynMultiSyn::emitMarker() {
         if (TSynCustomHighlighter* inScheme = currentSchemeHighlighter()) inScheme->ResetRange();
     }
     ++NextMarker;
+    aimAtNextMarker();
     TokenPos = Run - 1;
     Run += marker->MarkerLen;
 }
@@ -593,8 +607,7 @@ void TSynMultiSyn::leaveMarker() {
 
 // From the current position up to the next marker, or to the line's end.
 void TSynMultiSyn::handOverSegment() {
-    const Integer end =
-        NextMarker < MarkerCount() ? GetMarkers(NextMarker)->StartPos : static_cast<Integer>(Line.size()) + 1;
+    const Integer end = std::min(NextMarkerStart, static_cast<Integer>(Line.size()) + 1);
     if (Run == 1 && end > static_cast<Integer>(Line.size())) {
         currentHighlighter()->SetLine(Line, LineNumber_);
     } else {
@@ -613,7 +626,7 @@ void TSynMultiSyn::handOverSegment() {
 bool TSynMultiSyn::GetEol() const {
     if (!DefaultHighlighter_) return Run > static_cast<Integer>(Line.size()) + 2;
     if (CurrMarker) return false;
-    return currentHighlighter()->GetEol();
+    return InnerEol;
 }
 
 // The stretch from TokenPos to Run, cut to the line; made straight from the
@@ -747,10 +760,10 @@ TSynRangeValue TSynMultiSyn::packNested() const {
     if (DefaultHighlighter_) value = low32Bits(inside ? SavedDefaultRange : DefaultHighlighter_->GetRange());
     if (inside) {
         const TSynRangeValue inner = rangeOf(currentSchemeHighlighter());
-        Assert(static_cast<UInt64>(inner) <= SchemeRangeMask);
+        assertFits(static_cast<UInt64>(inner) <= SchemeRangeMask);
         value = (value << SchemeRangeBits) | static_cast<Cardinal>(inner);
     }
-    Assert(CurrScheme < NestedSchemeLimit);
+    assertFits(CurrScheme < NestedSchemeLimit);
     return (value << SchemeFieldBits) | static_cast<Cardinal>(CurrScheme + 1);
 }
 
@@ -775,9 +788,9 @@ void TSynMultiSyn::unpackNested(TSynRangeValue Value) {
 TSynRangeValue TSynMultiSyn::packRecursive() const {
     const TSynCustomHighlighter* inner = currentHighlighter();
     const UInt64 range = static_cast<UInt64>(rangeOf(inner));
-    Assert(CurrScheme + 2 <= RecursiveSchemeLimit);
-    Assert(dynamic_cast<const TSynMultiSyn*>(inner) || range <= PlainInnerRangeLimit);
-    Assert(range < InnerRangeLimit);
+    assertFits(CurrScheme + 2 <= RecursiveSchemeLimit);
+    assertFits(range <= PlainInnerRangeLimit || dynamic_cast<const TSynMultiSyn*>(inner));
+    assertFits(range < InnerRangeLimit);
     return (static_cast<Cardinal>(range) << RecursiveSchemeBits) | static_cast<Cardinal>(CurrScheme + 2);
 }
 

@@ -7,6 +7,7 @@
 #include "highlighters/SynEditHighlighter.h"
 #include "highlighters/SynRegExpr.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -160,7 +161,10 @@ public:
     Integer MarkerCount() const { return static_cast<Integer>(Markers.size()); }
     // EListError when Index is outside the list.
     TMarker* GetMarkers(Integer Index) const;
-    void ClearMarkers() { Markers.clear(); }
+    void ClearMarkers() {
+        Markers.clear();
+        aimAtNextMarker();
+    }
 
     TSchemes* Schemes() const { return Schemes_.get(); }
     void SetSchemes(TSchemes* Value) { Schemes_->Assign(Value); }
@@ -197,16 +201,20 @@ private:
     void nextToken();
     void nextOfWholeLine();
     // Asked at every token, as is the inner token's place: both inline.
-    bool markerIsDue() const {
-        return NextMarker < MarkerCount() && Markers[static_cast<std::size_t>(NextMarker)]->StartPos <= Run;
+    bool markerIsDue() const { return NextMarkerStart <= Run; }
+    void aimAtNextMarker() {
+        NextMarkerStart = NextMarker < MarkerCount() ? Markers[static_cast<std::size_t>(NextMarker)]->StartPos
+                                                     : std::numeric_limits<Integer>::max();
     }
     void emitMarker();
     void leaveMarker();
     void handOverSegment();
     // The inner highlighter counts from the start of its segment.
     void takeInnerToken() {
-        TokenPos = SegmentStart + CurrHighlighter->GetTokenPos();
-        Run = TokenPos + CurrHighlighter->GetTokenLen() + 1;
+        const TSynTokenSpan token = CurrHighlighter->GetTokenSpan();
+        TokenPos = SegmentStart + token.Pos;
+        Run = TokenPos + token.Len + 1;
+        InnerEol = token.Eol;
     }
 
     // Range packings.
@@ -226,6 +234,7 @@ private:
     // Looks up the scheme the scan is in and the highlighter in charge anew,
     // after a change of either or of the schemes.
     void keepCurrentScheme();
+    void takeCharge(TSynCustomHighlighter* Highlighter);
     // A scheme being destroyed may be the one kept.
     void schemeGone(const TScheme* Scheme);
     TSynCustomHighlighter* currentSchemeHighlighter() const {
@@ -244,10 +253,15 @@ private:
     std::vector<std::unique_ptr<TMarker>> Markers;
     const TMarker* CurrMarker = nullptr;
     Integer NextMarker = 0;
+    // Where the marker at NextMarker starts; past every position when there is none.
+    Integer NextMarkerStart = std::numeric_limits<Integer>::max();
     Integer CurrScheme = -1;
     // The scheme at CurrScheme (null outside a region) and the highlighter in charge.
     TScheme* CurrSchemeKept = nullptr;
     TSynCustomHighlighter* CurrHighlighter = nullptr;
+    // Whether the highlighter in charge was at the end of its line when its
+    // token was taken or when it took charge; the editor asks at every token.
+    bool InnerEol = true;
     TSynRangeValue SavedDefaultRange = 0;
     TCustomRangeEvent OnCustomRange_;
     std::unique_ptr<TSchemes> Schemes_;

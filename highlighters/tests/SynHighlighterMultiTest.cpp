@@ -203,6 +203,43 @@ TEST(MultiHighlighter, EmbeddedTokensAreThoseOfTheInnerHighlighter) {
     EXPECT_EQ(page.multi.GetDefaultAttribute(SYN_ATTR_KEYWORD), page.html.KeyAttri());
 }
 
+// A highlighter of the user's own that answers each question of the token
+// protocol on its own: every character a token, digits of kind 1.
+class CharacterHighlighter : public TSynCustomHighlighter {
+public:
+    using TSynCustomHighlighter::TSynCustomHighlighter;
+    void SetLine(const AnsiString& NewValue, Integer) override {
+        Line = NewValue;
+        Pos = 0;
+    }
+    void Next() override { ++Pos; }
+    bool GetEol() const override { return Pos >= static_cast<Integer>(Line.size()); }
+    AnsiString GetToken() const override { return Line.substr(static_cast<std::size_t>(Pos), 1); }
+    Integer GetTokenPos() const override { return Pos; }
+    Integer GetTokenKind() const override {
+        return std::isdigit(static_cast<unsigned char>(Line[static_cast<std::size_t>(Pos)])) ? 1 : 2;
+    }
+    TSynHighlighterAttributes* GetTokenAttribute() const override { return nullptr; }
+
+private:
+    AnsiString Line;
+    Integer Pos = 0;
+};
+
+TEST(MultiHighlighter, AnEmbeddedHighlighterAnsweringEachQuestionAloneIsFollowed) {
+    TSynHTMLSyn html(nullptr);
+    CharacterHighlighter characters(nullptr);
+    TSynMultiSyn multi(nullptr);
+    multi.SetDefaultHighlighter(&html);
+    addScheme(multi, "<%", "%>", &characters);
+    multi.ResetRange();
+    const std::vector<Token> tokens = scanLine(multi, "a <%b1%> c", multi.GetRange());
+    const std::vector<Token> expected = {
+        {"a ", TSynHTMLSyn::tkText}, {"<%", 0}, {"b", 2}, {"1", 1}, {"%>", 0}, {" c", TSynHTMLSyn::tkText}};
+    EXPECT_EQ(tokens, expected);
+    EXPECT_TRUE(multi.GetEol());
+}
+
 TEST(MultiHighlighter, WithoutSchemesEveryTokenIsTheDefaultHighlightersOwn) {
     TSynHTMLSyn html(nullptr);
     TSynMultiSyn multi(nullptr);
