@@ -401,7 +401,7 @@ Integer TSynCustomHighlighter::GetTokenLen() const {
 }
 
 TSynTokenSpan TSynCustomHighlighter::GetTokenSpan() const {
-    return {GetTokenPos(), GetTokenLen(), GetEol()};
+    return {GetTokenPos(), GetTokenLen(), GetEol() ? 1 : 0};
 }
 
 bool TSynCustomHighlighter::IsKeyword(const AnsiString&) const {

@@ -88,11 +88,13 @@ private:
 enum TSynHighlighterCapability { hcUserSettings, hcRegistry };
 using TSynHighlighterCapabilities = TSet<TSynHighlighterCapability>;
 
-// What GetTokenPos, GetTokenLen and GetEol tell of the current token.
+// What GetTokenPos, GetTokenLen and GetEol tell of the current token. Eol is
+// 1 at the end of the line, else 0: as a bool it would make the compiler
+// build the returned value through memory, a store the caller then stalls on.
 struct TSynTokenSpan {
     Integer Pos = 0;
     Integer Len = 0;
-    bool Eol = false;
+    Integer Eol = 0;
 };
 
 // The base of every highlighter. The editor sets a line with its start range,

@@ -51,7 +51,7 @@ public:
     Integer GetTokenPos() const override;
     Integer GetTokenLen() const override { return ScanPos - TokenPos; }
     TSynTokenSpan GetTokenSpan() const override {
-        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull};
+        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0};
     }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,11 +144,17 @@ struct TKeywordTable {
         if (shape.Length > Longest) return TSynJScriptSyn::tkIdentifier;
         for (std::size_t slot = slotOf(shape); Slots[slot] != 0; slot = (slot + 1) % KeywordSlotCount) {
             const TKeyword& keyword = Keywords[Slots[slot] - 1];
-            if (keyword.Word.size() == shape.Length &&
-                std::memcmp(keyword.Word.data(), start, shape.Length) == 0)
+            if (keyword.Word.size() == shape.Length && sameLetters(keyword.Word.data(), start, shape.Length))
                 return keyword.Kind;
         }
         return TSynJScriptSyn::tkIdentifier;
+    }
+
+    // Keywords are short: compared in place, not by a library call.
+    static bool sameLetters(const char* a, const char* b, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
 };
 
@@ -220,6 +226,19 @@ TSynJScriptSyn::TSynJScriptSyn(TComponent* AOwner) : TSynCustomHighlighter(AOwne
     StringAttri_ = addStyledAttribute(SYNS_AttrString, TFontStyles{});
     SymbolAttri_ = addStyledAttribute(SYNS_AttrSymbol, TFontStyles{});
     SetAttributesOnChange(TNotifyEvent(this, &TSynJScriptSyn::DefHighlightChange));
+    const std::pair<TtkTokenKind, TSynHighlighterAttributes*> kinds[] = {
+        {tkComment, CommentAttri_},
+        {tkIdentifier, IdentifierAttri_},
+        {tkUnknown, IdentifierAttri_},
+        {tkKey, KeyAttri_},
+        {tkNonReservedKey, NonReservedKeyAttri_},
+        {tkEvent, EventAttri_},
+        {tkNumber, NumberAttri_},
+        {tkSpace, SpaceAttri_},
+        {tkString, StringAttri_},
+        {tkSymbol, SymbolAttri_}};
+    for (const auto& [kind, attribute] : kinds)
+        AttributeOfKind[kind] = attribute;
     // The shared keyword table is built here, not while the first line is scanned.
     keywordTable();
     MakeMethodTables();
@@ -310,15 +329,17 @@ void TSynJScriptSyn::MakeMethodTables() {
 
 // ---- Keywords ------------------------------------------------------------------
 
-TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start) {
+// Start holds an identifier character; the word's length comes back in Length.
+TtkTokenKind TSynJScriptSyn::IdentKind(const char* Start, Integer& Length) {
     std::uint32_t sum = 0;
     const char* p = Start;
-    while (isIdentifierChar(*p))
+    do
         sum += static_cast<unsigned char>(*p++);
-    IdentLen = static_cast<Integer>(p - Start);
+    while (isIdentifierChar(*p));
+    Length = static_cast<Integer>(p - Start);
     // Looked up for every word: the table is fetched once, not at each call.
     static const TKeywordTable& keywords = keywordTable();
-    return keywords.kindOf(Start, {sum, static_cast<std::size_t>(IdentLen), *Start, p[-1]});
+    return keywords.kindOf(Start, {sum, static_cast<std::size_t>(Length), *Start, p[-1]});
 }
 
 // ---- Token protocol ------------------------------------------------------------
@@ -360,30 +381,7 @@ TSynJScriptSyn::TtkTokenKind TSynJScriptSyn::GetTokenID() const {
 }
 
 TSynHighlighterAttributes* TSynJScriptSyn::GetTokenAttribute() const {
-    switch (TokenKind) {
-    case tkComment:
-        return CommentAttri_;
-    case tkIdentifier:
-    case tkUnknown:
-        return IdentifierAttri_;
-    case tkKey:
-        return KeyAttri_;
-    case tkNonReservedKey:
-        return NonReservedKeyAttri_;
-    case tkEvent:
-        return EventAttri_;
-    case tkNumber:
-        return NumberAttri_;
-    case tkSpace:
-        return SpaceAttri_;
-    case tkString:
-        return StringAttri_;
-    case tkSymbol:
-        return SymbolAttri_;
-    case tkNull:
-        return nullptr;
-    }
-    return nullptr;
+    return AttributeOfKind[TokenKind];
 }
 
 TSynRangeValue TSynJScriptSyn::GetRange() const {
@@ -558,8 +556,9 @@ void TSynJScriptSyn::NumberProc() {
 }
 
 void TSynJScriptSyn::IdentProc() {
-    TokenKind = IdentKind(LinePtr + ScanPos);
-    ScanPos += IdentLen;
+    Integer length = 0;
+    TokenKind = IdentKind(LinePtr + ScanPos, length);
+    ScanPos += length;
 }
 
 void TSynJScriptSyn::UnknownProc() {

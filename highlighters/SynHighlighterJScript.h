@@ -41,7 +41,7 @@ public:
     Integer GetTokenPos() const override;
     Integer GetTokenLen() const override { return ScanPos - TokenPos; }
     TSynTokenSpan GetTokenSpan() const override {
-        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull};
+        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0};
     }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;
@@ -65,7 +65,7 @@ private:
 
     TSynHighlighterAttributes* addStyledAttribute(const char* Name, TFontStyles Style);
     void MakeMethodTables();
-    TtkTokenKind IdentKind(const char* Start);
+    TtkTokenKind IdentKind(const char* Start, Integer& Length);
 
     char charAt(Integer Position) const { return LinePtr[Position]; }
     char current() const { return LinePtr[ScanPos]; }
@@ -101,6 +101,8 @@ private:
     TSynHighlighterAttributes* SpaceAttri_ = nullptr;
     TSynHighlighterAttributes* StringAttri_ = nullptr;
     TSynHighlighterAttributes* SymbolAttri_ = nullptr;
+    // Indexed by TtkTokenKind; the end of the line has none.
+    std::array<TSynHighlighterAttributes*, tkEvent + 1> AttributeOfKind{};
 
     std::array<TProcTableProc, 256> ProcTable{};
     // A copy of the line being scanned, NUL-terminated; LinePtr points into it.
@@ -111,7 +113,6 @@ private:
     Integer TokenPos = 0;
     TtkTokenKind TokenKind = tkNull;
     TRangeState Range = rsUnknown;
-    Integer IdentLen = 0;
 };
 
 // The class record that form resources create the highlighter from.

@@ -214,7 +214,7 @@ private:
         const TSynTokenSpan token = CurrHighlighter->GetTokenSpan();
         TokenPos = SegmentStart + token.Pos;
         Run = TokenPos + token.Len + 1;
-        InnerEol = token.Eol;
+        InnerEol = token.Eol != 0;
     }
 
     // Range packings.
