@@ -506,7 +506,7 @@ void TSynHTMLSyn::IdentProc() {
         TokenKind = tkIdentifier;
         do
             ++ScanPos;
-        while (!isBelow33(current()) && std::strchr("\"=>", current()) == nullptr);
+        while (!isBelow33(current()) && current() != '"' && current() != '=' && current() != '>');
     }
 }
 

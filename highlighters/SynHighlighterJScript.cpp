@@ -399,8 +399,13 @@ void TSynJScriptSyn::ResetRange() {
 // ---- Token procedures ----------------------------------------------------------
 
 void TSynJScriptSyn::advanceIfNextIsOneOf(const char* Characters) {
-    const char c = current();
-    if (c != '\0' && std::string_view(Characters).find(c) != std::string_view::npos) ++ScanPos;
+    // At most three characters: compared in place, not by a library search.
+    for (const char* candidate = Characters; *candidate != '\0'; ++candidate) {
+        if (current() == *candidate) {
+            ++ScanPos;
+            return;
+        }
+    }
 }
 
 void TSynJScriptSyn::NullProc() {

@@ -484,7 +484,7 @@ void TSynMultiSyn::SetLine(const AnsiString& NewValue, Integer LineNumber) {
     CurrMarker = nullptr;
     ClearMarkers();
     Line = NewValue;
-    findMarkers(Line, LineNumber);
+    if (mayHoldFirstMarker(Line)) findMarkers(Line, LineNumber);
     LineNumber_ = LineNumber;
     Run = 1;
     TokenPos = 0;
@@ -521,6 +521,21 @@ void TSynMultiSyn::findMarkers(const AnsiString& Text, Integer LineNumber) {
         eaten += matchPos - 1 + matchLen;
         inside = inside ? nullptr : scheme;
     }
+}
+
+// Most lines hold no marker: those without the leading text of the first
+// marker the search would look for are turned away before anything else.
+bool TSynMultiSyn::mayHoldFirstMarker(const AnsiString& Text) const {
+    if (const TScheme* inside = CurrSchemeKept)
+        return inside->EndMatcher_ &&
+               mayHoldMarker(inside->EndLeadingText_, Text, 0, !inside->CaseSensitive_);
+    for (Integer i = 0; i < Schemes_->Count(); ++i) {
+        const TScheme* scheme = schemeAt(i);
+        if (scheme && scheme->canOpen() &&
+            mayHoldMarker(scheme->StartLeadingText_, Text, 0, !scheme->CaseSensitive_))
+            return true;
+    }
+    return false;
 }
 
 // The first scheme in collection order that matches anywhere from From on

@@ -193,6 +193,7 @@ private:
 
     // Marker search.
     void findMarkers(const AnsiString& Text, Integer LineNumber);
+    bool mayHoldFirstMarker(const AnsiString& Text) const;
     TScheme* schemeOpenedIn(const AnsiString& Text, Integer From, TRegExpr*& Found);
     void DoCheckMarker(TScheme* Scheme, Integer StartPos, Integer MarkerLen, const AnsiString& MarkerText,
                        bool Start, Integer LineNumber);
