@@ -400,6 +400,11 @@ Integer TSynCustomHighlighter::GetTokenLen() const {
     return static_cast<Integer>(GetToken().size());
 }
 
+TSynTokenSpan TSynCustomHighlighter::NextTokenSpan() {
+    Next();
+    return GetTokenSpan();
+}
+
 TSynTokenSpan TSynCustomHighlighter::GetTokenSpan() const {
     return {GetTokenPos(), GetTokenLen(), GetEol() ? 1 : 0};
 }

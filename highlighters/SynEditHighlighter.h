@@ -138,6 +138,8 @@ public:
     // The three at once, for a caller that reads them at every token (a
     // highlighter of embedded languages); the base asks each.
     virtual TSynTokenSpan GetTokenSpan() const;
+    // Next, then GetTokenSpan, in one call.
+    virtual TSynTokenSpan NextTokenSpan();
     virtual bool IsKeyword(const AnsiString& AKeyword) const;
     virtual void Next();
     // Starts scanning a line (the highlighter keeps its own copy of the text,

@@ -380,6 +380,11 @@ void TSynHTMLSyn::dispatchCurrent() {
     (this->*ProcTable[code(current())])();
 }
 
+TSynTokenSpan TSynHTMLSyn::NextTokenSpan() {
+    Next();
+    return GetTokenSpan();
+}
+
 bool TSynHTMLSyn::GetEol() const {
     return TokenKind == tkNull;
 }

@@ -45,12 +45,14 @@ public:
     AnsiString GetSampleSource() const override;
 
     void SetLine(const AnsiString& NewValue, Integer LineNumber) override;
-    void Next() override;
+    // Final, so that NextTokenSpan runs the scan without a call through the table.
+    void Next() final;
+    TSynTokenSpan NextTokenSpan() override;
     bool GetEol() const override;
     AnsiString GetToken() const override;
     Integer GetTokenPos() const override;
     Integer GetTokenLen() const override { return ScanPos - TokenPos; }
-    TSynTokenSpan GetTokenSpan() const override {
+    TSynTokenSpan GetTokenSpan() const final {
         return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0};
     }
     Integer GetTokenKind() const override;

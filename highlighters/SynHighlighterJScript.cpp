@@ -360,6 +360,11 @@ void TSynJScriptSyn::Next() {
         (this->*ProcTable[static_cast<unsigned char>(current())])();
 }
 
+TSynTokenSpan TSynJScriptSyn::NextTokenSpan() {
+    Next();
+    return GetTokenSpan();
+}
+
 bool TSynJScriptSyn::GetEol() const {
     return TokenKind == tkNull;
 }

@@ -585,7 +585,7 @@ void TSynMultiSyn::nextToken() {
     } else if (SegmentPending) {
         handOverSegment();
     } else {
-        currentHighlighter()->Next();
+        return takeInnerToken(currentHighlighter()->NextTokenSpan());
     }
     takeInnerToken();
 }

@@ -211,8 +211,8 @@ private:
     void leaveMarker();
     void handOverSegment();
     // The inner highlighter counts from the start of its segment.
-    void takeInnerToken() {
-        const TSynTokenSpan token = CurrHighlighter->GetTokenSpan();
+    void takeInnerToken() { takeInnerToken(CurrHighlighter->GetTokenSpan()); }
+    void takeInnerToken(const TSynTokenSpan& token) {
         TokenPos = SegmentStart + token.Pos;
         Run = TokenPos + token.Len + 1;
         InnerEol = token.Eol != 0;
