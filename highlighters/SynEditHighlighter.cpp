@@ -406,7 +406,7 @@ TSynTokenSpan TSynCustomHighlighter::NextTokenSpan() {
 }
 
 TSynTokenSpan TSynCustomHighlighter::GetTokenSpan() const {
-    return {GetTokenPos(), GetTokenLen(), GetEol() ? 1 : 0};
+    return {GetTokenPos(), GetTokenLen(), GetEol() ? 1 : 0, GetTokenAttribute()};
 }
 
 bool TSynCustomHighlighter::IsKeyword(const AnsiString&) const {

@@ -88,13 +88,15 @@ private:
 enum TSynHighlighterCapability { hcUserSettings, hcRegistry };
 using TSynHighlighterCapabilities = TSet<TSynHighlighterCapability>;
 
-// What GetTokenPos, GetTokenLen and GetEol tell of the current token. Eol is
-// 1 at the end of the line, else 0: as a bool it would make the compiler
-// build the returned value through memory, a store the caller then stalls on.
+// What GetTokenPos, GetTokenLen, GetEol and GetTokenAttribute tell of the
+// current token. Eol is 1 at the end of the line, else 0: as a bool it would
+// make the compiler build the value through a byte store that the caller's
+// wider read then stalls on.
 struct TSynTokenSpan {
     Integer Pos = 0;
     Integer Len = 0;
     Integer Eol = 0;
+    TSynHighlighterAttributes* Attribute = nullptr;
 };
 
 // The base of every highlighter. The editor sets a line with its start range,
@@ -135,7 +137,7 @@ public:
     virtual Integer GetTokenPos() const;
     // The length of GetToken, without making the text: the base makes it.
     virtual Integer GetTokenLen() const;
-    // The three at once, for a caller that reads them at every token (a
+    // The four at once, for a caller that reads them at every token (a
     // highlighter of embedded languages); the base asks each.
     virtual TSynTokenSpan GetTokenSpan() const;
     // Next, then GetTokenSpan, in one call.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +204,12 @@ TSynHTMLSyn::TSynHTMLSyn(TComponent* AOwner) : TSynCustomHighlighter(AOwner) {
     ValueAttri_ = addAttribute(SYNS_AttrValue, TFontStyles{}, ValueForeground);
     AndAttri_ = addAttribute(SYNS_AttrEscapeAmpersand, TFontStyles{fsBold}, AmpersandForeground);
     SetAttributesOnChange(TNotifyEvent(this, &TSynHTMLSyn::DefHighlightChange));
+    const std::pair<TtkTokenKind, TSynHighlighterAttributes*> kinds[] = {
+        {tkAmpersand, AndAttri_}, {tkComment, CommentAttri_},   {tkIdentifier, IdentifierAttri_},
+        {tkKey, KeyAttri_},       {tkSpace, SpaceAttri_},       {tkSymbol, SymbolAttri_},
+        {tkText, TextAttri_},     {tkUndefKey, UndefKeyAttri_}, {tkValue, ValueAttri_}};
+    for (const auto& [kind, attribute] : kinds)
+        AttributeOfKind[kind] = attribute;
     // The shared tables are built here, not while the first line is scanned.
     tagTable();
     entities();
@@ -403,32 +410,6 @@ Integer TSynHTMLSyn::GetTokenKind() const {
 
 TSynHTMLSyn::TtkTokenKind TSynHTMLSyn::GetTokenID() const {
     return TokenKind;
-}
-
-TSynHighlighterAttributes* TSynHTMLSyn::GetTokenAttribute() const {
-    switch (TokenKind) {
-    case tkAmpersand:
-        return AndAttri_;
-    case tkComment:
-        return CommentAttri_;
-    case tkIdentifier:
-        return IdentifierAttri_;
-    case tkKey:
-        return KeyAttri_;
-    case tkSpace:
-        return SpaceAttri_;
-    case tkSymbol:
-        return SymbolAttri_;
-    case tkText:
-        return TextAttri_;
-    case tkUndefKey:
-        return UndefKeyAttri_;
-    case tkValue:
-        return ValueAttri_;
-    case tkNull:
-        return nullptr;
-    }
-    return nullptr;
 }
 
 TSynRangeValue TSynHTMLSyn::GetRange() const {

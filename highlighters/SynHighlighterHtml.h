@@ -53,11 +53,11 @@ public:
     Integer GetTokenPos() const override;
     Integer GetTokenLen() const override { return ScanPos - TokenPos; }
     TSynTokenSpan GetTokenSpan() const final {
-        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0};
+        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0, AttributeOfKind[TokenKind]};
     }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;
-    TSynHighlighterAttributes* GetTokenAttribute() const override;
+    TSynHighlighterAttributes* GetTokenAttribute() const final { return AttributeOfKind[TokenKind]; }
     TSynRangeValue GetRange() const override;
     void SetRange(TSynRangeValue Value) override;
     void ResetRange() override;
@@ -111,6 +111,8 @@ private:
     TSynHighlighterAttributes* TextAttri_ = nullptr;
     TSynHighlighterAttributes* UndefKeyAttri_ = nullptr;
     TSynHighlighterAttributes* ValueAttri_ = nullptr;
+    // Indexed by TtkTokenKind; the end of the line has none.
+    std::array<TSynHighlighterAttributes*, tkValue + 1> AttributeOfKind{};
 
     std::array<TProcTableProc, 256> ProcTable{};
     // A copy of the line being scanned, NUL-terminated; LinePtr points into it.

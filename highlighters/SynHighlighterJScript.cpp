@@ -385,10 +385,6 @@ TSynJScriptSyn::TtkTokenKind TSynJScriptSyn::GetTokenID() const {
     return TokenKind;
 }
 
-TSynHighlighterAttributes* TSynJScriptSyn::GetTokenAttribute() const {
-    return AttributeOfKind[TokenKind];
-}
-
 TSynRangeValue TSynJScriptSyn::GetRange() const {
     return Range;
 }

@@ -43,11 +43,11 @@ public:
     Integer GetTokenPos() const override;
     Integer GetTokenLen() const override { return ScanPos - TokenPos; }
     TSynTokenSpan GetTokenSpan() const final {
-        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0};
+        return {TokenPos, ScanPos - TokenPos, TokenKind == tkNull ? 1 : 0, AttributeOfKind[TokenKind]};
     }
     Integer GetTokenKind() const override;
     TtkTokenKind GetTokenID() const;
-    TSynHighlighterAttributes* GetTokenAttribute() const override;
+    TSynHighlighterAttributes* GetTokenAttribute() const final { return AttributeOfKind[TokenKind]; }
     TSynRangeValue GetRange() const override;
     void SetRange(TSynRangeValue Value) override;
     void ResetRange() override;

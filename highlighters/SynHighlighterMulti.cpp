@@ -432,7 +432,7 @@ void TSynMultiSyn::schemeGone(const TScheme* Scheme) {
 void TSynMultiSyn::takeCharge(TSynCustomHighlighter* Highlighter) {
     if (Highlighter == CurrHighlighter) return;
     CurrHighlighter = Highlighter;
-    InnerEol = !Highlighter || Highlighter->GetEol();
+    keepInnerToken(Highlighter ? Highlighter->GetTokenSpan() : TSynTokenSpan{0, 0, 1, nullptr});
 }
 
 // ---- Attributes ------------------------------------------------------------------
@@ -667,7 +667,7 @@ TSynHighlighterAttributes* TSynMultiSyn::GetTokenAttribute() const {
         return scheme ? scheme->MarkerAttri() : nullptr;
     }
     if (!DefaultHighlighter_) return nullptr;
-    return currentHighlighter()->GetTokenAttribute();
+    return InnerAttribute;
 }
 
 Integer TSynMultiSyn::GetTokenKind() const {

@@ -215,7 +215,11 @@ private:
     void takeInnerToken(const TSynTokenSpan& token) {
         TokenPos = SegmentStart + token.Pos;
         Run = TokenPos + token.Len + 1;
+        keepInnerToken(token);
+    }
+    void keepInnerToken(const TSynTokenSpan& token) {
         InnerEol = token.Eol != 0;
+        InnerAttribute = token.Attribute;
     }
 
     // Range packings.
@@ -260,9 +264,10 @@ private:
     // The scheme at CurrScheme (null outside a region) and the highlighter in charge.
     TScheme* CurrSchemeKept = nullptr;
     TSynCustomHighlighter* CurrHighlighter = nullptr;
-    // Whether the highlighter in charge was at the end of its line when its
-    // token was taken or when it took charge; the editor asks at every token.
+    // What the highlighter in charge said of its token when the token was
+    // taken or when it took charge: the editor asks at every token.
     bool InnerEol = true;
+    TSynHighlighterAttributes* InnerAttribute = nullptr;
     TSynRangeValue SavedDefaultRange = 0;
     TCustomRangeEvent OnCustomRange_;
     std::unique_ptr<TSchemes> Schemes_;
