@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -144,17 +145,11 @@ struct TKeywordTable {
         if (shape.Length > Longest) return TSynJScriptSyn::tkIdentifier;
         for (std::size_t slot = slotOf(shape); Slots[slot] != 0; slot = (slot + 1) % KeywordSlotCount) {
             const TKeyword& keyword = Keywords[Slots[slot] - 1];
-            if (keyword.Word.size() == shape.Length && sameLetters(keyword.Word.data(), start, shape.Length))
+            if (keyword.Word.size() == shape.Length &&
+                std::memcmp(keyword.Word.data(), start, shape.Length) == 0)
                 return keyword.Kind;
         }
         return TSynJScriptSyn::tkIdentifier;
-    }
-
-    // Keywords are short: compared in place, not by a library call.
-    static bool sameLetters(const char* a, const char* b, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
     }
 };
 
