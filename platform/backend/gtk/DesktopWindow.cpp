@@ -283,10 +283,27 @@ cairo_rectangle_int_t areaToDraw(cairo_t* painter) {
     return {clip.x, clip.y, clip.width, clip.height};
 }
 
+// What GTK's frame draws is on the screen as the buffer holds it now.
+void noteDrawnByFrame(Parts& parts, cairo_t* painter) {
+    cairo_rectangle_list_t* drawn = cairo_copy_clip_rectangle_list(painter);
+    if (drawn->status == CAIRO_STATUS_SUCCESS)
+        for (int index = 0; index < drawn->num_rectangles; ++index) {
+            const cairo_rectangle_t& rectangle = drawn->rectangles[index];
+            const int left = static_cast<int>(std::ceil(rectangle.x));
+            const int top = static_cast<int>(std::ceil(rectangle.y));
+            const cairo_rectangle_int_t whole{
+                left, top, static_cast<int>(std::floor(rectangle.x + rectangle.width)) - left,
+                static_cast<int>(std::floor(rectangle.y + rectangle.height)) - top};
+            cairo_region_subtract_rectangle(parts.notDrawnNow, &whole);
+        }
+    cairo_rectangle_list_destroy(drawn);
+}
+
 gboolean drawPixels(GtkWidget*, cairo_t* painter, gpointer data) {
     Parts& parts = *static_cast<Parts*>(data);
     const bool wasDrawing = std::exchange(drawingNow, true);
     paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
+    noteDrawnByFrame(parts, painter);
     parts.listener.Drawn();
     drawingNow = wasDrawing;
     return FALSE;
