@@ -96,6 +96,10 @@ public:
     virtual WideString LocationUrl() const = 0;
 };
 
+// When changed pixels go to the backend: for drawing that must show while
+// the program goes on working, or as the thread goes to wait for events.
+enum class PresentMoment { Now, BeforeWaiting };
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -130,6 +134,11 @@ public:
     virtual void FocusMoved(HWND window) { (void)window; }
     // The window's pixels (window coordinates) changed inside `changed`.
     virtual void Present(HWND window, const PixelSurface& pixels, const Region& changed) = 0;
+    // The same, handed over as the thread goes to wait for events: a desktop
+    // that draws its windows from its own event loop may leave them to it.
+    virtual void PresentBeforeWaiting(HWND window, const PixelSurface& pixels, const Region& changed) {
+        Present(window, pixels, changed);
+    }
 
     // ---- Time and waiting ----
     // Milliseconds of the clock that timers, message times and the caret use.

@@ -163,25 +163,10 @@ std::optional<FontFile> fileOf(FcPattern* match) {
     return file;
 }
 
-// The fonts' configuration, read once; a reading begun ahead is awaited.
-std::shared_future<bool>& fontsRead() {
-    static std::shared_future<bool> reading;
-    return reading;
-}
+using FontMatches = std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>>;
 
-bool fontconfigReady() {
-    static bool ready = [] {
-        std::shared_future<bool>& reading = fontsRead();
-        return reading.valid() ? reading.get() : FcInit() == FcTrue;
-    }();
-    return ready;
-}
-
-std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool italic) {
-    if (!fontconfigReady()) return std::nullopt;
-    static std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> matches;
-    auto key = std::make_tuple(family, bold, italic);
-    if (auto found = matches.find(key); found != matches.end()) return found->second;
+// Fontconfig's file for the family in the weight and slant asked for.
+std::optional<FontFile> findFontFile(const std::string& family, bool bold, bool italic) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPattern* match = bestMatch(pattern, bold, italic);
@@ -191,8 +176,62 @@ std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool
         file->family = reinterpret_cast<const char*>(matchedFamily);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
-    matches.emplace(key, file);
     return file;
+}
+
+// The stand-ins' files in every weight and slant: the faces of nearly all
+// the text a program shows first, found while the reading thread has the
+// time.
+FontMatches findStandIns() {
+    FontMatches found;
+    for (Design design : {Design::Sans, Design::Serif, Design::Mono})
+        for (bool bold : {false, true})
+            for (bool italic : {false, true})
+                found.emplace(std::make_tuple(std::string(familyOf(design)), bold, italic),
+                              findFontFile(familyOf(design), bold, italic));
+    return found;
+}
+
+struct FontsRead {
+    bool ready = false;
+    FontMatches standIns;
+};
+
+FontsRead readFonts() {
+    FontsRead read;
+    read.ready = FcInit() == FcTrue;
+    if (read.ready) read.standIns = findStandIns();
+    return read;
+}
+
+// The fonts' configuration, read once; a reading begun ahead is awaited.
+std::shared_future<FontsRead>& fontsRead() {
+    static std::shared_future<FontsRead> reading;
+    return reading;
+}
+
+FontMatches& fontMatches() {
+    static FontMatches matches;
+    return matches;
+}
+
+bool fontconfigReady() {
+    static bool ready = [] {
+        std::shared_future<FontsRead>& reading = fontsRead();
+        if (!reading.valid()) return FcInit() == FcTrue;
+        const FontsRead& read = reading.get();
+        fontMatches().insert(read.standIns.begin(), read.standIns.end());
+        return read.ready;
+    }();
+    return ready;
+}
+
+std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool italic) {
+    if (!fontconfigReady()) return std::nullopt;
+    FontMatches& matches = fontMatches();
+    auto key = std::make_tuple(family, bold, italic);
+    if (auto found = matches.find(key); found != matches.end()) return found->second;
+    return matches.emplace(key, findFontFile(family, bold, italic)).first->second;
 }
 
 // The font fontconfig offers for a character the chosen face lacks, as the
@@ -340,8 +379,8 @@ FontObject& FontOfDC(DeviceContext& dc) {
 }
 
 void StartReadingFonts() {
-    std::shared_future<bool>& reading = fontsRead();
-    if (!reading.valid()) reading = std::async(std::launch::async, [] { return FcInit() == FcTrue; }).share();
+    std::shared_future<FontsRead>& reading = fontsRead();
+    if (!reading.valid()) reading = std::async(std::launch::async, readFonts).share();
 }
 
 FontFace& FaceOfDC(DeviceContext& dc) {

@@ -73,8 +73,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<FreeTypeFace>> linkedFaces_;
 };
 
-// Reads the system's font configuration on a thread of its own, so that a
-// program starting its desktop meanwhile does not wait for it at its first
+// Reads the system's font configuration on a thread of its own, and finds
+// the files of the faces that stand in for the Windows ones, so that a
+// program starting its desktop meanwhile does not wait for them at its first
 // text. Call before any text is drawn or measured; later calls do nothing.
 void StartReadingFonts();
 

@@ -634,7 +634,7 @@ void WaitForMessages(DWORD timeout) {
     ServiceCaretBlink(thread);
     ServiceMouseHover(thread);
     if (hasWork(thread)) return;
-    PresentPendingPixels(thread);
+    PresentPendingPixels(thread, PresentMoment::BeforeWaiting);
     WaitingForMessages waiting(thread);
     DWORD limit = earliest(timeout, MillisecondsToNextTimer(thread));
     limit = earliest(limit, MillisecondsToCaretBlink(thread));

@@ -380,7 +380,7 @@ BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
 BOOL UpdateWindow(HWND handle) {
     if (!WindowOrError(handle)) return FALSE;
     updateTree(handle);
-    PresentPendingPixels(CurrentThread());
+    PresentPendingPixels(CurrentThread(), PresentMoment::Now);
     return TRUE;
 }
 
@@ -520,12 +520,15 @@ HWND WindowNeedingPaint(ThreadState& thread, HWND filter) {
     return nullptr;
 }
 
-void PresentPendingPixels(ThreadState& thread) {
+void PresentPendingPixels(ThreadState& thread, PresentMoment moment) {
     for (Window* topLevel : std::vector<Window*>(DesktopWindowObject().children)) {
         if (topLevel->thread.get() != &thread || topLevel->presentPending.IsEmpty() || !topLevel->surface)
             continue;
         const Region changed = std::exchange(topLevel->presentPending, Region());
-        CurrentBackend().Present(topLevel->handle, *topLevel->surface, changed);
+        if (moment == PresentMoment::BeforeWaiting)
+            CurrentBackend().PresentBeforeWaiting(topLevel->handle, *topLevel->surface, changed);
+        else
+            CurrentBackend().Present(topLevel->handle, *topLevel->surface, changed);
     }
 }
 

@@ -5,6 +5,7 @@
 // window's pixels, clipped to its place, its ancestors and its window region.
 #pragma once
 
+#include "platform/win/BackendInterface.h"
 #include "platform/win/PixelSurface.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WindowObjects.h"
@@ -50,7 +51,7 @@ void RegisterWindowDrawingAreas();
 // that alone need painting are painted on the way.
 HWND WindowNeedingPaint(ThreadState& thread, HWND filter);
 // Hands the changed pixels of the thread's top-level windows to the backend.
-void PresentPendingPixels(ThreadState& thread);
+void PresentPendingPixels(ThreadState& thread, PresentMoment moment);
 // Invalidates what the window covers, in its parent (or, for a top-level
 // window, nothing: its pixels are its own).
 void InvalidateWindowArea(Window& window);

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -17,7 +18,6 @@ struct DesktopWindow::Parts {
     GtkWidget* overlay = nullptr;
     GtkWidget* canvas = nullptr;
     GtkIMContext* input = nullptr;
-    cairo_surface_t* image = nullptr;
     // What changed in the buffer since DrawNow last drew, in the content's coordinates.
     cairo_region_t* notDrawnNow = cairo_region_create();
     DesktopPixels pixels;
@@ -241,18 +241,69 @@ gboolean wheelTurned(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
 // Set while GTK draws a window, when drawing another at once must wait.
 bool drawingNow = false;
 
-// Paints the buffer from the content's point `from` on.
-void paintPixels(const Parts& parts, cairo_t* painter, DesktopPoint from) {
-    if (!parts.image) return;
-    cairo_set_source_surface(painter, parts.image, -parts.origin.x - from.x, -parts.origin.y - from.y);
+// The part of the buffer under `area` of the content, as an image of its
+// own over the same pixels, so that a paint hands the X server these pixels
+// and no others. Empty outside the buffer.
+cairo_surface_t* imageOfPart(const Parts& parts, cairo_rectangle_int_t& area) {
+    const cairo_rectangle_int_t buffer{-parts.origin.x, -parts.origin.y, parts.pixels.width,
+                                       parts.pixels.height};
+    const int right = std::min(area.x + area.width, buffer.x + buffer.width);
+    const int bottom = std::min(area.y + area.height, buffer.y + buffer.height);
+    area.x = std::max(area.x, buffer.x);
+    area.y = std::max(area.y, buffer.y);
+    area.width = std::max(0, right - area.x);
+    area.height = std::max(0, bottom - area.y);
+    const bool empty = area.width == 0 || area.height == 0;
+    std::uint32_t* first = empty
+                               ? parts.pixels.firstRow
+                               : parts.pixels.firstRow + (area.y + parts.origin.y) * parts.pixels.rowStride +
+                                     (area.x + parts.origin.x);
+    return cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(first), CAIRO_FORMAT_RGB24, area.width, area.height,
+        static_cast<int>(parts.pixels.rowStride * sizeof(std::uint32_t)));
+}
+
+// Paints the buffer under `area` of a widget whose corner lies on the
+// content's point `from`; what lies outside the buffer is left clear.
+void paintPixels(const Parts& parts, cairo_t* painter, DesktopPoint from, cairo_rectangle_int_t area) {
+    if (!parts.pixels.firstRow) return;
+    area.x += from.x;
+    area.y += from.y;
+    cairo_surface_t* part = imageOfPart(parts, area);
+    cairo_set_source_surface(painter, part, area.x - from.x, area.y - from.y);
     cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
     cairo_paint(painter);
+    cairo_surface_destroy(part);
+}
+
+// Where GTK has the widget drawn in this frame.
+cairo_rectangle_int_t areaToDraw(cairo_t* painter) {
+    GdkRectangle clip{};
+    gdk_cairo_get_clip_rectangle(painter, &clip);
+    return {clip.x, clip.y, clip.width, clip.height};
+}
+
+// What GTK's frame draws is on the screen as the buffer holds it now.
+void noteDrawnByFrame(Parts& parts, cairo_t* painter) {
+    cairo_rectangle_list_t* drawn = cairo_copy_clip_rectangle_list(painter);
+    if (drawn->status == CAIRO_STATUS_SUCCESS)
+        for (int index = 0; index < drawn->num_rectangles; ++index) {
+            const cairo_rectangle_t& rectangle = drawn->rectangles[index];
+            const int left = static_cast<int>(std::ceil(rectangle.x));
+            const int top = static_cast<int>(std::ceil(rectangle.y));
+            const cairo_rectangle_int_t whole{
+                left, top, static_cast<int>(std::floor(rectangle.x + rectangle.width)) - left,
+                static_cast<int>(std::floor(rectangle.y + rectangle.height)) - top};
+            cairo_region_subtract_rectangle(parts.notDrawnNow, &whole);
+        }
+    cairo_rectangle_list_destroy(drawn);
 }
 
 gboolean drawPixels(GtkWidget*, cairo_t* painter, gpointer data) {
     Parts& parts = *static_cast<Parts*>(data);
     const bool wasDrawing = std::exchange(drawingNow, true);
-    paintPixels(parts, painter, {0, 0});
+    paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
+    noteDrawnByFrame(parts, painter);
     parts.listener.Drawn();
     drawingNow = wasDrawing;
     return FALSE;
@@ -289,7 +340,8 @@ void windowRealized(GtkWidget* window, gpointer data) {
 gboolean drawCover(GtkWidget* cover, cairo_t* painter, gpointer data) {
     Parts& parts = *static_cast<Parts*>(data);
     auto found = parts.covers.find(cover);
-    if (found != parts.covers.end()) paintPixels(parts, painter, {found->second.x, found->second.y});
+    if (found != parts.covers.end())
+        paintPixels(parts, painter, {found->second.x, found->second.y}, areaToDraw(painter));
     return FALSE;
 }
 
@@ -464,7 +516,6 @@ DesktopWindow::~DesktopWindow() {
     gtk_im_context_set_client_window(parts.input, nullptr);
     g_object_unref(parts.input);
     gtk_widget_destroy(parts.window);
-    if (parts.image) cairo_surface_destroy(parts.image);
     cairo_region_destroy(parts.notDrawnNow);
 }
 
@@ -574,19 +625,12 @@ void DesktopWindow::SetOpacity(double opacity) {
 
 void DesktopWindow::ShowPixels(const DesktopPixels& pixels, DesktopPoint origin) {
     Parts& parts = *parts_;
-    bool sameBuffer = parts.image && pixels.firstRow == parts.pixels.firstRow &&
-                      pixels.width == parts.pixels.width && pixels.height == parts.pixels.height &&
-                      pixels.rowStride == parts.pixels.rowStride;
+    bool sameBuffer = pixels.firstRow == parts.pixels.firstRow && pixels.width == parts.pixels.width &&
+                      pixels.height == parts.pixels.height && pixels.rowStride == parts.pixels.rowStride;
     bool sameOrigin = origin.x == parts.origin.x && origin.y == parts.origin.y;
     if (sameBuffer && sameOrigin) return;
     parts.origin = origin;
-    if (!sameBuffer) {
-        if (parts.image) cairo_surface_destroy(parts.image);
-        parts.pixels = pixels;
-        parts.image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(pixels.firstRow), CAIRO_FORMAT_RGB24, pixels.width,
-            pixels.height, static_cast<int>(pixels.rowStride * sizeof(std::uint32_t)));
-    }
+    parts.pixels = pixels;
     const cairo_rectangle_int_t everything{0, 0, pixels.width, pixels.height};
     cairo_region_union_rectangle(parts.notDrawnNow, &everything);
     gtk_widget_queue_draw(parts.canvas);
@@ -596,9 +640,7 @@ void DesktopWindow::ShowPixels(const DesktopPixels& pixels, DesktopPoint origin)
 
 void DesktopWindow::Invalidate(const DesktopRect& content) {
     Parts& parts = *parts_;
-    if (!parts.image) return;
-    cairo_surface_mark_dirty_rectangle(parts.image, content.x + parts.origin.x, content.y + parts.origin.y,
-                                       content.width, content.height);
+    if (!parts.pixels.firstRow) return;
     const cairo_rectangle_int_t changed{content.x, content.y, content.width, content.height};
     cairo_region_union_rectangle(parts.notDrawnNow, &changed);
     gtk_widget_queue_draw_area(parts.canvas, content.x, content.y, content.width, content.height);
@@ -608,7 +650,7 @@ void DesktopWindow::Invalidate(const DesktopRect& content) {
 void DesktopWindow::DrawNow() {
     Parts& parts = *parts_;
     GdkWindow* surface = gtk_widget_get_window(parts.canvas);
-    if (drawingNow || !parts.image || !surface || !gtk_widget_get_mapped(parts.canvas)) return;
+    if (drawingNow || !parts.pixels.firstRow || !surface || !gtk_widget_get_mapped(parts.canvas)) return;
     // Widgets laid over the buffer are drawn by GTK's own drawing alone: a
     // frame drawn beside it covers a web view, or leaves it undrawn, until
     // the page changes. Such a window waits for the main loop.
@@ -621,17 +663,22 @@ void DesktopWindow::DrawNow() {
     const cairo_rectangle_int_t whole{0, 0, canvas.width, canvas.height};
     cairo_region_intersect_rectangle(parts.notDrawnNow, &whole);
     if (cairo_region_is_empty(parts.notDrawnNow)) return;
-    cairo_region_t* region = cairo_region_copy(parts.notDrawnNow);
+    cairo_region_t* changed = std::exchange(parts.notDrawnNow, cairo_region_create());
+    cairo_region_t* region = cairo_region_copy(changed);
     cairo_region_translate(region, canvas.x, canvas.y);
-    cairo_region_destroy(std::exchange(parts.notDrawnNow, cairo_region_create()));
     GdkDrawingContext* context = gdk_window_begin_draw_frame(surface, region);
     cairo_t* painter = gdk_drawing_context_get_cairo_context(context);
     cairo_translate(painter, canvas.x, canvas.y);
-    cairo_set_source_surface(painter, parts.image, -parts.origin.x, -parts.origin.y);
-    cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(painter);
+    // The frame's context reaches the whole window: unclipped, the paint
+    // would draw all of it, and clear what lies beyond the changed part.
+    gdk_cairo_region(painter, changed);
+    cairo_clip(painter);
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(changed, &extents);
+    paintPixels(parts, painter, {0, 0}, extents);
     gdk_window_end_draw_frame(surface, context);
     cairo_region_destroy(region);
+    cairo_region_destroy(changed);
     gdk_display_flush(gdk_window_get_display(surface));
 }
 

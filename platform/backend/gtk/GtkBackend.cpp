@@ -451,15 +451,28 @@ void GtkBackend::FocusMoved(HWND window) {
 }
 
 void GtkBackend::Present(HWND window, const PixelSurface& pixels, const Region& changed) {
+    present(window, pixels, changed, PresentMoment::Now);
+}
+
+void GtkBackend::PresentBeforeWaiting(HWND window, const PixelSurface& pixels, const Region& changed) {
+    present(window, pixels, changed, PresentMoment::BeforeWaiting);
+}
+
+// A window GTK has not drawn yet gets its first frame from the main loop the
+// thread is about to run, with every pixel in it: drawn at once as well, the
+// whole window would go to the X server twice, and the first time hold up
+// the window's mapping and that frame.
+void GtkBackend::present(HWND window, const PixelSurface& pixels, const Region& changed,
+                         PresentMoment moment) {
     const PixelSurface* presented = &pixels;
-    onDesktopThread([this, window, presented, changed] {
+    onDesktopThread([this, window, presented, changed, moment] {
         TopLevel* topLevel = find(window);
         if (!topLevel || !topLevel->desktop) return;
         if (presented != topLevel->surface.get()) showPixels(*topLevel);
         TRect in = topLevel->insets();
         for (const TRect& rect : piecesToDraw(changed))
             topLevel->desktop->Invalidate(desktopRect(OffsetRectBy(rect, -in.Left, -in.Top)));
-        topLevel->desktop->DrawNow();
+        if (moment == PresentMoment::Now || topLevel->drawnOnce) topLevel->desktop->DrawNow();
     });
 }
 

@@ -41,6 +41,7 @@ public:
     void WindowActivated(HWND window) override;
     void FocusMoved(HWND window) override;
     void Present(HWND window, const PixelSurface& pixels, const Region& changed) override;
+    void PresentBeforeWaiting(HWND window, const PixelSurface& pixels, const Region& changed) override;
     DWORD Milliseconds() override;
     void WaitForEvents(DWORD timeout) override;
     void Wake() override;
@@ -104,6 +105,7 @@ private:
     void notePointerOutside(bool outside) { pointerOutside_ = outside; }
     void placedByDesktop(TopLevel& topLevel, const TRect& content);
     void drawn(HWND window);
+    void present(HWND window, const PixelSurface& pixels, const Region& changed, PresentMoment moment);
 
     std::map<HWND, std::unique_ptr<TopLevel>> windows_;
     std::vector<GtkWebView*> webViews_;

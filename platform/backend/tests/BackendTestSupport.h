@@ -13,13 +13,17 @@
 
 #include <gtest/gtest.h>
 
-inline HeadlessBackend& Headless() {
-    static std::shared_ptr<HeadlessBackend> backend = [] {
+inline const std::shared_ptr<HeadlessBackend>& InstalledHeadless() {
+    static const std::shared_ptr<HeadlessBackend> backend = [] {
         auto created = std::make_shared<HeadlessBackend>();
         InstallAsBackend(created);
         return created;
     }();
-    return *backend;
+    return backend;
+}
+
+inline HeadlessBackend& Headless() {
+    return *InstalledHeadless();
 }
 
 inline BOOL destroyWindowsOfThread(HWND window, LPARAM) {

@@ -261,6 +261,41 @@ TEST_F(HeadlessBackendTest, ACaptionChangingStatePresentsItsFrameButNotTheClient
     EXPECT_FALSE(presented.Intersects(client));
 }
 
+// The headless backend, noting how each top-level window's pixels came.
+class PresentRecorder : public HeadlessBackend {
+public:
+    std::vector<std::pair<HWND, PresentMoment>> presents;
+
+    void Present(HWND changed, const PixelSurface&, const Region&) override {
+        presents.emplace_back(changed, PresentMoment::Now);
+    }
+    void PresentBeforeWaiting(HWND changed, const PixelSurface&, const Region&) override {
+        presents.emplace_back(changed, PresentMoment::BeforeWaiting);
+    }
+};
+
+// Pixels a program wants on the screen at once go at once; those left for
+// the thread's wait go as it starts waiting, when the desktop may draw them.
+TEST_F(HeadlessBackendTest, UpdateWindowPresentsAtOnceAndAWaitPresentsAsItStartsWaiting) {
+    auto recorder = std::make_shared<PresentRecorder>();
+    InstallAsBackend(recorder);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    const auto atOnce = recorder->presents;
+    InvalidateRect(window, nullptr, TRUE);
+    HeadlessBackend::ProcessMessages();
+    const auto painted = recorder->presents;
+    SetTimer(window, 1, 1, nullptr);
+    WaitMessage();
+    KillTimer(window, 1);
+    const auto waited = recorder->presents;
+    InstallAsBackend(InstalledHeadless());
+    using Presents = std::vector<std::pair<HWND, PresentMoment>>;
+    EXPECT_EQ(atOnce, (Presents{{window, PresentMoment::Now}}));
+    EXPECT_EQ(painted, atOnce) << "painting alone presents nothing";
+    EXPECT_EQ(waited, (Presents{{window, PresentMoment::Now}, {window, PresentMoment::BeforeWaiting}}));
+}
+
 TEST_F(HeadlessBackendTest, ClipboardTextAndOpenedAddressesGoThroughTheBackend) {
     ASSERT_TRUE(OpenClipboard(window));
     EmptyClipboard();
