@@ -5,12 +5,13 @@
 // window's pixels, clipped to its place, its ancestors and its window region.
 #pragma once
 
-#include "platform/win/BackendInterface.h"
 #include "platform/win/PixelSurface.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WindowObjects.h"
 
 #include <memory>
+
+enum class PresentMoment;
 
 // Rectangles and regions in client coordinates; null means the whole client area.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
