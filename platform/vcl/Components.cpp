@@ -227,11 +227,16 @@ bool TComponent::UpdateAction(TBasicAction* Action) {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-    // A notification may free or move components: walk a snapshot and skip
-    // those no longer owned.
-    std::vector<TComponent*> owned = components_;
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        if (owned_ && owned_->members.count(*it)) (*it)->Notification(AComponent, Operation);
+    // From the last owned component to the first. A notification may free or
+    // move components: the walk goes on from the last one left when the list
+    // has shrunk below it, as the framework does, without copying the list at
+    // every insertion into a form.
+    std::size_t next = components_.size();
+    while (next > 0) {
+        --next;
+        components_[next]->Notification(AComponent, Operation);
+        next = std::min(next, components_.size());
+    }
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurName,
