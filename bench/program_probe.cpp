@@ -15,6 +15,7 @@
 #include "app/Program.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Messages.h"
@@ -129,6 +130,7 @@ std::shared_ptr<Backend> openBackend() {
 } // namespace
 
 int main(int argc, char** argv) {
+    LayHeapInLargePages();
     walking = argc > 1 && std::string(argv[1]) == "walk";
     InstallAsBackend(openBackend());
     return WinMain();

@@ -74,12 +74,13 @@ private:
     int width_;
     int height_;
     struct FreePixels {
-        void operator()(Pixel* pixels) const { std::free(pixels); }
+        std::size_t count;
+        void operator()(Pixel* pixels) const;
     };
 
     bool monochrome_;
-    // Black is all zero bits, so the pixels come zeroed from the allocator:
-    // a large surface costs no fill, and the pages no one draws on none at all.
+    // Black is all zero bits, so the pixels come zeroed from the system: a
+    // large surface costs no fill, and the pages no one draws on none at all.
     std::unique_ptr<Pixel[], FreePixels> storage_;
     Pixel* firstRow_;
     std::ptrdiff_t rowStride_;

@@ -1,0 +1,24 @@
+// Where the program's own memory comes from. Every page touched for the
+// first time costs a trip into the kernel, and a start touches thousands of
+// them (forms, window bitmaps, the toolkit's objects): the heap and the large
+// zeroed blocks are laid in the system's large pages, so that a start takes a
+// few dozen such trips instead.
+#pragma once
+
+#include <cstddef>
+
+// Grows the heap at once by HeapReserve and asks the system to back it with
+// large pages; what is freed stays in the heap for reuse. Call once, first
+// thing in main. Does nothing where the heap is not the system's break area
+// (under a sanitizer's allocator); where large pages are not offered the heap
+// works as before.
+void LayHeapInLargePages();
+constexpr std::size_t HeapReserve = std::size_t{64} << 20;
+
+// Zeroed memory for a block of at least LargeBlock bytes, mapped apart from
+// the heap and in large pages where offered; the pages no one touches cost
+// nothing. Throws std::bad_alloc when the system refuses. Given back with
+// UnmapZeroedBlock and the same size.
+void* MapZeroedBlock(std::size_t Bytes);
+void UnmapZeroedBlock(void* Block, std::size_t Bytes);
+constexpr std::size_t LargeBlock = std::size_t{1} << 20;

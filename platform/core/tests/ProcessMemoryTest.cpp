@@ -1,0 +1,69 @@
+#include "platform/core/ProcessMemory.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
+
+// The flags the system keeps for the mapping that holds Address ("hg": large
+// pages asked for), empty when no mapping holds it.
+std::string mappingFlags(const void* Address) {
+    const auto address = reinterpret_cast<std::uintptr_t>(Address);
+    std::ifstream maps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> start >> dash >> end && dash == '-')
+            inside = start <= address && address < end;
+        if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+    }
+    return {};
+}
+
+bool systemOffersLargePages() {
+    return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
+}
+
+} // namespace
+
+TEST(ProcessMemory, AZeroedBlockIsZeroWritableAndLaidOnLargePageBoundaries) {
+    for (const std::size_t bytes : {LargeBlock, LargeBlock + 1, 3 * LargePage + 4096}) {
+        auto* block = static_cast<unsigned char*>(MapZeroedBlock(bytes));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % LargePage, 0u) << bytes;
+        for (std::size_t at = 0; at < bytes; at += 4096)
+            ASSERT_EQ(block[at], 0) << at;
+        EXPECT_EQ(block[bytes - 1], 0);
+        block[0] = block[bytes - 1] = 0xFF;
+        if (systemOffersLargePages()) {
+            EXPECT_NE(mappingFlags(block).find(" hg"), std::string::npos);
+        }
+        UnmapZeroedBlock(block, bytes);
+        EXPECT_EQ(mappingFlags(block), "") << "the whole mapping is given back";
+    }
+}
+
+TEST(ProcessMemory, TheHeapGrowsByTheReserveInLargePagesAndGoesOnServing) {
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    LayHeapInLargePages();
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (after == before) GTEST_SKIP() << "the heap is not the break area (a sanitizer's allocator)";
+    EXPECT_GE(after - before, HeapReserve);
+    const std::uintptr_t firstLargePage = (before + LargePage - 1) & ~(LargePage - 1);
+    if (systemOffersLargePages()) {
+        EXPECT_NE(mappingFlags(reinterpret_cast<void*>(firstLargePage)).find(" hg"), std::string::npos);
+    }
+    void* block = std::malloc(64 << 10);
+    ASSERT_NE(block, nullptr);
+    std::free(block);
+}
