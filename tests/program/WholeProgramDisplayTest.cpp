@@ -359,6 +359,18 @@ TEST_F(WholeProgramDisplayTest, TheDesktopKeepsTheMainWindowAtItsMinimumSize) {
     program.SaveShot("13-minimum-size");
 }
 
+// The demo script's category and place in the title list, the twin's list
+// left showing that category.
+std::optional<std::pair<Integer, Integer>> demoScriptPlace(TMainForm& Form, const char* Title) {
+    for (Integer category = 0; category < Form.TypeComboBox->Items()->Count(); ++category) {
+        Form.TypeComboBox->SetItemIndex(category);
+        Form.SelectScriptType(Form.TypeComboBox);
+        if (const Integer title = Form.TitleBox->Items()->IndexOf(Title); title >= 0)
+            return std::pair{category, title};
+    }
+    return std::nullopt;
+}
+
 // A script chosen again after another: its wizard rows stand in number
 // order, as on a window that shows that script alone.
 TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain) {
@@ -369,15 +381,10 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ASSERT_TRUE(program.FindWindow()) << program.Errors();
     HeadlessTwin twin(folder.Path() / "program" / demoLibrary);
     TMainForm& form = twin.Form();
-    Integer category = 0;
-    Integer title = -1;
-    for (; category < form.TypeComboBox->Items()->Count(); ++category) {
-        form.TypeComboBox->SetItemIndex(category);
-        form.SelectScriptType(form.TypeComboBox);
-        title = form.TitleBox->Items()->IndexOf(scriptTitle);
-        if (title >= 0) break;
-    }
-    ASSERT_GE(title, 0) << "the demo library has no script " << scriptTitle;
+    const auto place = demoScriptPlace(form, scriptTitle);
+    ASSERT_TRUE(place.has_value()) << "the demo library has no script " << scriptTitle;
+    const Integer category = place->first;
+    const Integer title = place->second;
     ASSERT_GT(form.TitleBox->Items()->Count(), 1) << "its category has no other script";
     const Integer otherTitle = title == 0 ? 1 : 0;
     ASSERT_TRUE(program.WaitToSee("14-started",
@@ -701,18 +708,6 @@ TEST_F(WholeProgramDisplayTest, UnderAWindowManagerEachOpeningOfTheMagnifierShow
     program.Click(zoomButton);
     EXPECT_TRUE(showsTheSpot(twin.TitleItem(0), "magnifier-wm-second"));
     program.Click(zoomButton);
-}
-
-// The demo script's category and place in the title list, the twin's list
-// left showing that category.
-std::optional<std::pair<Integer, Integer>> demoScriptPlace(TMainForm& Form, const char* Title) {
-    for (Integer category = 0; category < Form.TypeComboBox->Items()->Count(); ++category) {
-        Form.TypeComboBox->SetItemIndex(category);
-        Form.SelectScriptType(Form.TypeComboBox);
-        if (const Integer title = Form.TitleBox->Items()->IndexOf(Title); title >= 0)
-            return std::pair{category, title};
-    }
-    return std::nullopt;
 }
 
 // The lowest of the wizard rows a script shows; no kind has more than seven.

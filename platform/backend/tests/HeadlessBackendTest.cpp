@@ -363,6 +363,23 @@ TEST_F(HeadlessBackendTest, TheWebViewReportsTitleAndProgressOfAPage) {
     std::filesystem::remove(path);
 }
 
+// A form with a control of the given class at its left and, at its right,
+// the window that hosts a web view.
+struct ControlBesideWebViewHost {
+    HWND control;
+    HWND host;
+};
+
+ControlBesideWebViewHost controlBesideWebViewHost(LPCWSTR ControlClass) {
+    HWND form = CreateWindowExW(0, u"RedWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND control = CreateWindowExW(0, ControlClass, u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 24, form,
+                                   nullptr, nullptr, nullptr);
+    HWND host = CreateWindowExW(0, u"RedWindow", u"", WS_CHILD | WS_VISIBLE, 150, 10, 120, 100, form, nullptr,
+                                nullptr, nullptr);
+    return {control, host};
+}
+
 // A control that takes the focus when clicked and notes what focus and keys it gets.
 std::vector<UINT> probeMessages;
 
@@ -378,12 +395,7 @@ TEST_F(HeadlessBackendTest, AClickIntoAWebViewTakesTheFocusAndTheKeysUntilAClick
     probeClass.lpfnWndProc = WindowProcFromFunction(focusProbeProcedure);
     probeClass.lpszClassName = u"FocusProbe";
     RegisterClassW(&probeClass);
-    HWND form = CreateWindowExW(0, u"RedWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
-    HWND control = CreateWindowExW(0, u"FocusProbe", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 24, form,
-                                   nullptr, nullptr, nullptr);
-    HWND host = CreateWindowExW(0, u"RedWindow", u"", WS_CHILD | WS_VISIBLE, 150, 10, 120, 100, form, nullptr,
-                                nullptr, nullptr);
+    const auto [control, host] = controlBesideWebViewHost(u"FocusProbe");
     auto view = backend.CreateWebView(host, {0, 0, 120, 100}, {});
     SetFocus(control);
     HeadlessBackend::ProcessMessages();
@@ -435,12 +447,7 @@ TEST_F(HeadlessBackendTest, AClickIntoAWebViewPartsTheClicksBeforeAndAfterIt) {
     probeClass.lpfnWndProc = WindowProcFromFunction(doubleClickProbeProcedure);
     probeClass.lpszClassName = u"DoubleClickProbe";
     RegisterClassW(&probeClass);
-    HWND form = CreateWindowExW(0, u"RedWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
-    HWND control = CreateWindowExW(0, u"DoubleClickProbe", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 24, form,
-                                   nullptr, nullptr, nullptr);
-    HWND host = CreateWindowExW(0, u"RedWindow", u"", WS_CHILD | WS_VISIBLE, 150, 10, 120, 100, form, nullptr,
-                                nullptr, nullptr);
+    const auto [control, host] = controlBesideWebViewHost(u"DoubleClickProbe");
     auto view = backend.CreateWebView(host, {0, 0, 120, 100}, {});
     auto click = [&](HWND window, POINT client) {
         backend.Click(window, client);
