@@ -62,7 +62,7 @@ std::string readQuoted(const std::string& sql, std::size_t& position) {
 }
 
 std::vector<Script> demoScripts() {
-    const std::string sql = readFile(std::filesystem::path(QUORVANE_FIXTURES_DIR) / "demo/demo.sql");
+    const std::string sql = readFile(std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql");
     std::vector<Script> scripts;
     for (std::size_t row = sql.find(") VALUES("); row != std::string::npos;
          row = sql.find(") VALUES(", row)) {

@@ -37,11 +37,11 @@ constexpr std::size_t Megabyte = 1024 * 1024;
 const char* const Categories[] = {"Animation", "Clocks", "Forms", "Images", "Navigation"};
 
 std::string largeFixture() {
-    return QUORVANE_FIXTURES_DIR "/db/large.db";
+    return QUORVANE_DATABASE_FIXTURES_DIR "/large.db";
 }
 
 std::string demoLibrary() {
-    return QUORVANE_FIXTURES_DIR "/demo/demo.zelk";
+    return QUORVANE_DEMO_DIR "/demo.zelk";
 }
 
 // Script rows with bodies from a hundred bytes to several kilobytes, until the file

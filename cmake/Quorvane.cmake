@@ -8,7 +8,8 @@ function(quorvane_add_tests library)
   add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
-    QUORVANE_FIXTURES_DIR="${QUORVANE_SHARED_DIR}/fixtures"
+    QUORVANE_DEMO_DIR="${CMAKE_SOURCE_DIR}/Demo"
+    QUORVANE_DATABASE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/platform/sqlite/tests/fixtures"
     QUORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUORVANE_TEST_REGISTRY_FILE="${CMAKE_BINARY_DIR}/test-registry/${library}"
     QUORVANE_TEST_PROFILE_FILE="${CMAKE_BINARY_DIR}/test-profile/${library}.ini")
@@ -23,7 +24,8 @@ function(quorvane_add_benchmark name library)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${library} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE
-    QUORVANE_FIXTURES_DIR="${QUORVANE_SHARED_DIR}/fixtures")
+    QUORVANE_DEMO_DIR="${CMAKE_SOURCE_DIR}/Demo"
+    QUORVANE_DATABASE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/platform/sqlite/tests/fixtures")
 endfunction()
 
 # quorvane_add_program_data(<name> FROM <folder> [TO <subfolder>] [FILES <globs...>]):

@@ -35,7 +35,7 @@
 
 namespace {
 
-const std::string dbFixtures = QUORVANE_FIXTURES_DIR "/db/";
+const std::string dbFixtures = QUORVANE_DATABASE_FIXTURES_DIR "/";
 const std::string expectedPages = QUORVANE_EXPECTED_PAGES_DIR "/";
 
 std::vector<AnsiString> itemsOf(TStrings* Strings) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string fixtures = QUORVANE_FIXTURES_DIR "/db/";
+const std::string fixtures = QUORVANE_DATABASE_FIXTURES_DIR "/";
 
 std::vector<AnsiString> titlesOf(const TScriptRows& Rows) {
     std::vector<AnsiString> titles;

@@ -535,7 +535,7 @@ TEST(MultiHighlighter, WholeTextAndLineByLineGiveTheSameTokens) {
     for (const auto& entry : std::filesystem::directory_iterator(samples))
         texts.push_back({entry.path().filename().string(), readFile(entry.path())});
     // The demo library: every script of the program, HTML with embedded scripts.
-    const std::filesystem::path demo = std::filesystem::path(QUORVANE_FIXTURES_DIR) / "demo/demo.sql";
+    const std::filesystem::path demo = std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql";
     if (std::filesystem::exists(demo)) texts.push_back({"demo.sql", readFile(demo)});
 
     for (const auto& [name, text] : texts) {
@@ -575,7 +575,7 @@ TEST(MultiHighlighter, MarkersThatBeginWithPlainTextAreFoundAsByTheFullSearch) {
                         "\r\n<ScRiPt>a</sCrIpT> <scrip <script\r\nb</script\r\n>c</SCRIPT >x<<script>y"
                         "\r\n<scripts>z</script>\r\n<p>\xE9\xC9<i>it</i><b>bold</b><scriptt>"
                         "\r\n<sc\r\nripT>d</b>e<style>f</i>\r\n<i>g</i>h<i>";
-    const std::filesystem::path demo = std::filesystem::path(QUORVANE_FIXTURES_DIR) / "demo/demo.sql";
+    const std::filesystem::path demo = std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql";
     if (std::filesystem::exists(demo)) lines += "\r\n" + readFile(demo);
     const std::vector<std::string> text = splitLines(lines);
     const struct {

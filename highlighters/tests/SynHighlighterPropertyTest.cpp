@@ -36,7 +36,7 @@ std::vector<Sample> samples() {
         if (entry.path().filename().string()[0] != '.')
             result.push_back({entry.path().filename().string(), readFile(entry.path())});
     // The demo library's source: every script of the program, HTML with embedded scripts.
-    const std::filesystem::path demo = std::filesystem::path(QUORVANE_FIXTURES_DIR) / "demo/demo.sql";
+    const std::filesystem::path demo = std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql";
     if (std::filesystem::exists(demo)) result.push_back({"demo.sql", readFile(demo)});
     result.push_back({"JavaScript sample", TSynJScriptSyn(nullptr).GetSampleSource()});
     result.push_back({"HTML sample", TSynHTMLSyn(nullptr).GetSampleSource()});

@@ -41,7 +41,7 @@ int collectRow(void* argument, int argc, char** argv, char** columnNames) {
 } // namespace
 
 std::string fixturePath(std::string_view name) {
-    return std::string(QUORVANE_FIXTURES_DIR "/db/") + std::string(name);
+    return std::string(QUORVANE_DATABASE_FIXTURES_DIR "/") + std::string(name);
 }
 
 std::string readFile(const std::string& path) {
