@@ -1,17 +1,18 @@
 #include "platform/core/IniFiles.h"
 
+#include "ChildProcess.h"
 #include "TestFolder.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -23,38 +24,6 @@ std::vector<AnsiString> linesOf(const TStrings& list) {
     for (Integer i = 0; i < list.Count(); ++i)
         lines.push_back(list[i]);
     return lines;
-}
-
-constexpr uid_t nobody = 65534;
-// A child's exit code for a test it cannot run here.
-constexpr int CannotRunHere = 77;
-
-// Runs body in a child process and gives its exit code (-1 when it did not exit).
-int inChild(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int code = 1;
-        try {
-            code = body();
-        } catch (...) {
-            code = 2;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// Makes the folder one the process may read and not add files to, the file
-// in it one it may write. Root passes every folder permission, so a child
-// running as root becomes "nobody" first.
-void closeFolderToNewFiles(const TestFolder& folder, const std::string& name) {
-    ::chmod((folder / name).c_str(), 0666);
-    ::chmod(folder.path().c_str(), 0555);
-}
-bool becomeBoundByFolderPermissions() {
-    return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
 }
 
 // A settings file with a small first section and a big second one.
@@ -227,6 +196,7 @@ TEST(IniFile, AReadOnlyFileIsRefusedAndKeptAsItIs) {
 TEST(IniFile, AFileTheUserMayNotWriteIsRefusedThoughItsFolderIsWritable) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     TestFolder folder;
+    if (!boundChildCanReach(folder.path())) GTEST_SKIP() << "the temporary folder is closed to other users";
     ::chmod(folder.path().c_str(), 0777);
     folder.write("theirs.ini", "[S]\r\nk=v\r\n");
     const std::string name = folder / "theirs.ini";
@@ -271,6 +241,7 @@ TEST(IniFile, ALongSectionIsReadInOneWalk) {
 // sure to fit: here a limit on the size of files stands for the disk.
 TEST(IniFile, AWriteInPlaceThatDoesNotFitLeavesTheFileAsItWas) {
     TestFolder folder;
+    if (!boundChildCanReach(folder.path())) GTEST_SKIP() << "the temporary folder is closed to other users";
     const std::string original = settingsWithManyKeys();
     folder.write("Quorvane.ini", original);
     closeFolderToNewFiles(folder, "Quorvane.ini");
@@ -282,11 +253,11 @@ TEST(IniFile, AWriteInPlaceThatDoesNotFitLeavesTheFileAsItWas) {
         try {
             TIniFile(folder / "Quorvane.ini").WriteString("Form", "Caption", std::string(500, 'x'));
         } catch (const EIniFileException&) {
-            return GetLastOSError() != OSErrorCode::Success ? 0 : 3;
+            return GetLastOSError() == OSErrorFromErrno(EFBIG) ? 0 : 3;
         }
         return 1;
     });
-    ASSERT_EQ(code, 0) << "1: written, 3: no reason given";
+    ASSERT_EQ(code, 0) << "1: written, 3: another reason given";
     EXPECT_EQ(folder.read("Quorvane.ini"), original);
 }
 
@@ -298,7 +269,8 @@ TEST(IniFile, AFullDiskRefusesTheWriteAndLeavesTheFileAsItWas) {
     const std::string disk = folder / "disk";
     ::mkdir(disk.c_str(), 0755);
     const int code = inChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,nr_inodes=64") != 0)
             return CannotRunHere;
         const std::string name = disk + "/Quorvane.ini";
@@ -309,7 +281,8 @@ TEST(IniFile, AFullDiskRefusesTheWriteAndLeavesTheFileAsItWas) {
         while (::write(filler, block.data(), block.size()) > 0) {
         }
         ::close(filler);
-        for (int i = 0; ::open((disk + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0600) >= 0; ++i) {
+        for (int i = 0; ::open((disk + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0600) >= 0;
+             ++i) {
         }
         try {
             TIniFile(name).WriteString("Form", "Caption", std::string(8192, 'x'));

@@ -1,0 +1,61 @@
+#include "platform/core/FileReplace.h"
+
+#include "ChildProcess.h"
+#include "TestFolder.h"
+#include "platform/core/Classes.h"
+#include "platform/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Writes the first half of contents, then fails the way a writer may: with
+// the stream's error or with any other exception.
+TFileContentsWriter writerFailingHalfway(const std::string& contents, bool streamError) {
+    return [contents, streamError](TStream& stream) {
+        stream.WriteBuffer(contents.data(), static_cast<Integer>(contents.size() / 2));
+        if (streamError) throw EWriteError("Stream write error");
+        throw std::runtime_error("the writer gave up");
+    };
+}
+
+} // namespace
+
+// Rewritten in place, the file has lost its first bytes when the writer
+// fails; they are given back, and a longer file is cut back to its old size.
+TEST(FileReplace, AWriterFailingHalfwayInPlaceLeavesTheOldBytes) {
+    struct Case {
+        const char* name;
+        std::string old;
+        std::string contents;
+        bool streamError;
+    };
+    const Case cases[] = {
+        {"longer new contents, stream error", "old settings\r\n", std::string(5000, 'n'), true},
+        {"shorter new contents, other error", std::string(3000, 'o') + "\r\nend", "new", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        if (!boundChildCanReach(folder.path()))
+            GTEST_SKIP() << "the temporary folder is closed to other users";
+        folder.write("Quorvane.ini", c.old);
+        closeFolderToNewFiles(folder, "Quorvane.ini");
+        const int code = inChild([&] {
+            if (!becomeBoundByFolderPermissions()) return CannotRunHere;
+            try {
+                ReplaceFileContents(folder / "Quorvane.ini", static_cast<Int64>(c.contents.size()),
+                                    writerFailingHalfway(c.contents, c.streamError));
+            } catch (const EWriteError&) {
+                return c.streamError ? 0 : 3;
+            } catch (const std::runtime_error&) {
+                return c.streamError ? 3 : 0;
+            }
+            return 1;
+        });
+        ASSERT_EQ(code, 0) << "1: no failure, 3: another failure";
+        EXPECT_EQ(folder.read("Quorvane.ini"), c.old);
+    }
+}
