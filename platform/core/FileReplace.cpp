@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -25,7 +23,8 @@ constexpr int TemporaryNameAttempts = 100;
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t PermissionBits = 07777;
 
-[[noreturn]] void raiseCreateError(const AnsiString& fileName, int errorNumber, const std::string& nativeName) {
+[[noreturn]] void raiseCreateError(const AnsiString& fileName, int errorNumber,
+                                   const std::string& nativeName) {
     const DWORD code = OSErrorForPath(errorNumber, nativeName);
     SetLastOSError(code);
     throw EFCreateError(Format(SFCreateErrorEx, {ExpandFileName(fileName), SysErrorMessage(code)}));
@@ -40,13 +39,6 @@ constexpr mode_t PermissionBits = 07777;
     raiseWriteError(OSErrorFromErrno(errorNumber));
 }
 
-// The file a replacement changes: the target of a symbolic link, not the link.
-std::string replacedFile(const AnsiString& fileName) {
-    const std::string path = NativeFileName(fileName);
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved != nullptr ? std::string(resolved.get()) : path;
-}
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -55,6 +47,45 @@ std::string folderOf(const std::string& path) {
 std::string nameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The kernel's own limit of links met in one name.
+constexpr int LinkFollowLimit = 40;
+constexpr mode_t SharedFolderBits = S_ISVTX | S_IWOTH;
+
+// Whether the kernel would follow this link where it protects links in
+// shared folders: a link another user placed in a sticky folder that
+// everyone may write (the temporary folder) would otherwise let them choose
+// which of our files we replace.
+bool mayFollow(const struct stat& link, const std::string& folder) {
+    if (link.st_uid == ::geteuid()) return true;
+    struct stat folderInfo {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) return false;
+    return (folderInfo.st_mode & SharedFolderBits) != SharedFolderBits || folderInfo.st_uid == link.st_uid;
+}
+
+std::string linkText(const AnsiString& fileName, const std::string& link) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+    if (length < 0) raiseCreateError(fileName, errno, link);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// The file a replacement changes: the target of a symbolic link, not the
+// link, where the kernel would follow the link; a link it would not follow is
+// refused as the kernel refuses it.
+std::string replacedFile(const AnsiString& fileName) {
+    std::string path = NativeFileName(fileName);
+    for (int followed = 0; followed < LinkFollowLimit; ++followed) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+        const std::string folder = folderOf(path);
+        if (!mayFollow(link, folder)) raiseCreateError(fileName, EACCES, path);
+        const std::string target = linkText(fileName, path);
+        path = target.starts_with('/') ? target : folder + target;
+    }
+    raiseCreateError(fileName, ELOOP, path);
 }
 
 // Calls the writer and checks that it wrote what it announced.
@@ -139,7 +170,8 @@ std::string bytesOf(int handle, Int64 size) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t read = ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t read =
+            ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (read < 0 && errno == EINTR) continue;
         if (read <= 0) raiseWriteErrorFromErrno(read < 0 ? errno : EIO);
         done += static_cast<std::size_t>(read);
@@ -166,7 +198,8 @@ void restore(int handle, const std::string& bytes) {
 // have lengthened the file in part; it is cut back to its old size.
 int reserve(int handle, Int64 oldSize, Int64 size) {
     if (size <= oldSize) return 0;
-    const int error = ::posix_fallocate(handle, static_cast<off_t>(oldSize), static_cast<off_t>(size - oldSize));
+    const int error =
+        ::posix_fallocate(handle, static_cast<off_t>(oldSize), static_cast<off_t>(size - oldSize));
     if (error != 0) {
         [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(oldSize));
     }
@@ -178,7 +211,8 @@ void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64
     struct stat before {};
     const bool existed = ::stat(target.c_str(), &before) == 0;
     // No O_TRUNC: the old contents stay until the new ones are sure to fit.
-    const OpenFile file(::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, NewFileMode));
+    // O_NOFOLLOW: a link put in the target's place since it was found is not followed unchecked.
+    const OpenFile file(::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, NewFileMode));
     if (file.handle() < 0) raiseCreateError(fileName, errno, target);
     const Int64 oldSize = existed ? before.st_size : 0;
     if (const int error = reserve(file.handle(), oldSize, size)) {

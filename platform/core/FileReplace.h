@@ -14,8 +14,11 @@ class TStream;
 // the stream's error.
 using TFileContentsWriter = std::function<void(TStream& Stream)>;
 
-// Gives the file at FileName the Size bytes that WriteContents writes (a
-// symbolic link is followed, so that the link stays and its target changes).
+// Gives the file at FileName the Size bytes that WriteContents writes. A
+// symbolic link is followed, so that the link stays and its target changes,
+// wherever the kernel's protection of links in shared folders would follow
+// it; a link another user placed in a sticky folder that everyone may write
+// is refused (EFCreateError with "Access is denied.").
 // The new contents go into a new file beside the old one, which takes the
 // old one's permissions and then its name. When no file can be made in that
 // folder, the file itself is rewritten, but only once room for all of the new

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,5 +59,46 @@ TEST(FileReplace, AWriterFailingHalfwayInPlaceLeavesTheOldBytes) {
         });
         ASSERT_EQ(code, 0) << "1: no failure, 3: another failure";
         EXPECT_EQ(folder.read("Quorvane.ini"), c.old);
+    }
+}
+
+// A link in a folder everyone may write is followed only where the kernel
+// protecting such folders would follow it: else another user's link would
+// choose which of our files an export replaces.
+TEST(FileReplace, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky shared folder", 01777, 0, nobody, false},
+        {"our own link in a sticky shared folder", 01777, 0, 0, true},
+        {"another user's link in a shared folder without the sticky bit", 0777, 0, nobody, true},
+        {"the folder owner's link in a sticky shared folder", 01777, nobody, nobody, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder ours, shared;
+        ours.write("notes.txt", "my notes");
+        ::chmod(shared.path().c_str(), c.folderMode);
+        ::chown(shared.path().c_str(), c.folderOwner, c.folderOwner);
+        const std::string link = shared / "page.htm";
+        ASSERT_EQ(::symlink((ours / "notes.txt").c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        try {
+            ReplaceFileContents(link, "the exported page");
+            EXPECT_TRUE(c.followed);
+        } catch (const EFCreateError& e) {
+            EXPECT_FALSE(c.followed);
+            EXPECT_EQ(e.Message, "Cannot create file \"" + link + "\". Access is denied.");
+        }
+        EXPECT_EQ(ours.read("notes.txt"), c.followed ? "the exported page" : "my notes");
+        struct stat info {};
+        EXPECT_EQ(::lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
     }
 }
