@@ -206,15 +206,31 @@ int reserve(int handle, Int64 oldSize, Int64 size) {
     return error;
 }
 
+// What refuses to replace anything but a regular file: a new file renamed
+// over a device or a pipe would take the node away from the system (a
+// settings file linked to /dev/null), and writing into one may block for ever.
+constexpr int NoRegularFileError = EACCES;
+
+void refuseAllButARegularFile(const AnsiString& fileName, const std::string& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        raiseCreateError(fileName, NoRegularFileError, target);
+}
+
 void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64 size,
                     const TFileContentsWriter& write) {
     struct stat before {};
     const bool existed = ::stat(target.c_str(), &before) == 0;
     // No O_TRUNC: the old contents stay until the new ones are sure to fit.
-    // O_NOFOLLOW: a link put in the target's place since it was found is not followed unchecked.
-    const OpenFile file(::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, NewFileMode));
+    // O_NOFOLLOW: a link put in the target's place since it was found is not
+    // followed unchecked; O_NONBLOCK: nor does a pipe put there hold us.
+    const OpenFile file(
+        ::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode));
     if (file.handle() < 0) raiseCreateError(fileName, errno, target);
-    const Int64 oldSize = existed ? before.st_size : 0;
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) != 0) raiseCreateError(fileName, errno, target);
+    if (!S_ISREG(opened.st_mode)) raiseCreateError(fileName, NoRegularFileError, target);
+    const Int64 oldSize = opened.st_size;
     if (const int error = reserve(file.handle(), oldSize, size)) {
         if (!existed) ::unlink(target.c_str());
         raiseWriteErrorFromErrno(error);
@@ -255,6 +271,7 @@ int FileWriteRefusal(const AnsiString& FileName) {
 
 void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents) {
     const std::string target = replacedFile(FileName);
+    refuseAllButARegularFile(FileName, target);
     if (const int refusal = FileWriteRefusal(FileName)) raiseCreateError(FileName, refusal, target);
     TemporaryFileBeside file(target);
     if (file.error() != 0) {

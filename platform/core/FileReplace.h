@@ -29,7 +29,9 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // GetLastOSError(). After any failure the old file is byte for byte as it was
 // (an unfinished write in place aside, which only an interrupted program leaves).
 // A file the user may not write is refused first, as the system refuses to
-// create a file over it (EFCreateError with "Access is denied.").
+// create a file over it (EFCreateError with "Access is denied."), and so is
+// anything but a regular file (a folder, a device, a pipe), which is never
+// opened in a way that could wait.
 void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents);
 void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents);
 

@@ -76,18 +76,40 @@ IniLine classify(AnsiString text, bool first) {
     return line;
 }
 
-// The file's bytes, NUL included; none from a missing file. A file that is
-// there but cannot be read raises the stream's error when it is to be written.
-std::string fileBytes(const AnsiString& fileName, Purpose purpose) {
-    try {
-        TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-        std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
-        stream.ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-        return bytes;
-    } catch (const EStreamError&) {
-        if (purpose == Purpose::Writing && (FileExists(fileName) || DirectoryExists(fileName))) throw;
-        return {};
+// The bytes of the open file, or the reason they cannot be read. Only a
+// regular file is read: a device would give endless bytes, a pipe wait.
+int readRegularFile(int handle, std::string& bytes) {
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EACCES;
+    char buffer[BUFSIZ];
+    for (;;) {
+        const ssize_t count = ::read(handle, buffer, sizeof buffer);
+        if (count == 0) return 0;
+        if (count < 0 && errno != EINTR) return errno;
+        if (count > 0) bytes.append(buffer, static_cast<std::size_t>(count));
     }
+}
+
+[[noreturn]] void raiseOpenError(const AnsiString& fileName, int errorNumber) {
+    const DWORD code = OSErrorFromErrno(errorNumber);
+    SetLastOSError(code);
+    throw EFOpenError(Format(SFOpenErrorEx, {ExpandFileName(fileName), SysErrorMessage(code)}));
+}
+
+// The file's bytes, NUL included; none from a missing file. A file that is
+// there but cannot be read raises EFOpenError when it is to be written.
+std::string fileBytes(const AnsiString& fileName, Purpose purpose) {
+    const std::string native = NativeFileName(fileName);
+    // O_NONBLOCK: opening a pipe would wait for a writer.
+    const int handle = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string bytes;
+    const int error = handle < 0 ? errno : readRegularFile(handle, bytes);
+    if (handle >= 0) ::close(handle);
+    if (error == 0) return bytes;
+    struct stat info {};
+    if (purpose == Purpose::Writing && ::stat(native.c_str(), &info) == 0) raiseOpenError(fileName, error);
+    return {};
 }
 
 bool isUtf16(const std::string& bytes) {

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -100,5 +101,22 @@ TEST(FileReplace, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
         struct stat info {};
         EXPECT_EQ(::lstat(link.c_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
+}
+
+// Renaming a new file over a device or a pipe would take the node away from
+// the system (the null device, for a link to /dev/null).
+TEST(FileReplace, OnlyARegularFileIsReplaced) {
+    const std::pair<mode_t, dev_t> kinds[] = {{S_IFIFO, 0}, {S_IFCHR, makedev(1, 3)}};
+    for (const auto& [kind, device] : kinds) {
+        SCOPED_TRACE(kind);
+        TestFolder folder;
+        const std::string node = folder / "node";
+        if (::mknod(node.c_str(), kind | 0666, device) != 0) GTEST_SKIP() << "no leave to make a device";
+        ::symlink("node", (folder / "page.htm").c_str());
+        EXPECT_THROW(ReplaceFileContents(folder / "page.htm", "the page"), EFCreateError);
+        struct stat info {};
+        ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, kind);
     }
 }

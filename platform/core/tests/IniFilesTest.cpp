@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -294,4 +295,38 @@ TEST(IniFile, AFullDiskRefusesTheWriteAndLeavesTheFileAsItWas) {
     });
     if (code == CannotRunHere) GTEST_SKIP() << "no leave to mount a file system of the test's own";
     EXPECT_EQ(code, 0) << "1: written, 3: another reason given, 4: the file changed";
+}
+
+// A settings file linked to a pipe or a device: a read would wait for a
+// writer or read the device, a write would put a regular file in the node's
+// place (the system's null device, for a link to /dev/null).
+TEST(IniFile, ASettingsFileThatIsNoRegularFileIsNeitherReadNorReplaced) {
+    struct Case {
+        const char* name;
+        mode_t kind;
+        dev_t device;
+    };
+    const Case cases[] = {
+        {"a pipe", S_IFIFO, 0},
+        {"a device like the null device", S_IFCHR, makedev(1, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const std::string node = folder / "node";
+        if (::mknod(node.c_str(), c.kind | 0666, c.device) != 0)
+            GTEST_SKIP() << "no leave to make " << c.name;
+        ::symlink("node", (folder / "Quorvane.ini").c_str());
+        TIniFile ini(folder / "Quorvane.ini");
+        EXPECT_EQ(ini.ReadString("Form", "Top", "default"), "default");
+        try {
+            ini.WriteString("Form", "Top", "5");
+            ADD_FAILURE() << "written";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message, "Cannot open file \"" + folder / "Quorvane.ini" + "\". Access is denied.");
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+    }
 }
