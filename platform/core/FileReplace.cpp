@@ -10,9 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +26,7 @@
 namespace {
 
 constexpr int TemporaryNameAttempts = 100;
+constexpr const char* TemporarySuffix = ".tmp";
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t PermissionBits = 07777;
 
@@ -88,6 +95,89 @@ std::string replacedFile(const AnsiString& fileName) {
     raiseCreateError(fileName, ELOOP, path);
 }
 
+// ---- Writers and what they leave behind ----------------------------------------------
+
+// A writing process: its id and its start time since boot, which no later
+// process of the same boot shares. The names of the files a writer makes
+// carry both, so that a later writer can tell what a killed one left behind.
+struct Writer {
+    pid_t id = 0;
+    unsigned long long start = 0;
+};
+
+// The start time field of /proc/<pid>/stat, counted from 1.
+constexpr int StartTimeField = 22;
+// The fields before it that follow the command name: the state is field 3.
+constexpr int FieldsAfterName = StartTimeField - 3;
+
+// The start time of the process, or none when it does not run.
+std::optional<unsigned long long> startTimeOf(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The command name may hold blanks and parentheses; it ends at the last ")".
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 0; field < FieldsAfterName; ++field)
+        fields >> skipped;
+    unsigned long long start = 0;
+    if (!(fields >> start)) return std::nullopt;
+    return start;
+}
+
+// Read anew at every write: a forked child is another writer than its parent.
+Writer thisWriter() {
+    const pid_t id = ::getpid();
+    return {id, startTimeOf(id).value_or(0)};
+}
+
+bool stillRuns(const Writer& writer) {
+    if (const auto start = startTimeOf(writer.id)) return *start == writer.start;
+    // Without /proc the start time is unknown: a process with the id counts.
+    return ::kill(writer.id, 0) == 0 || errno == EPERM;
+}
+
+std::string writerText(const Writer& writer) {
+    return std::to_string(writer.id) + "-" + std::to_string(writer.start);
+}
+
+// "<id>-<start>-<number>", the middle of the names a writer gives its files.
+std::optional<Writer> writerOfName(std::string_view text) {
+    Writer writer;
+    unsigned long long number = 0;
+    const char* end = text.data() + text.size();
+    auto [afterId, idError] = std::from_chars(text.data(), end, writer.id);
+    if (idError != std::errc() || afterId == end || *afterId != '-') return std::nullopt;
+    auto [afterStart, startError] = std::from_chars(afterId + 1, end, writer.start);
+    if (startError != std::errc() || afterStart == end || *afterStart != '-') return std::nullopt;
+    auto [afterNumber, numberError] = std::from_chars(afterStart + 1, end, number);
+    if (numberError != std::errc() || afterNumber != end) return std::nullopt;
+    return writer;
+}
+
+// Removes the files in folder named prefix + "<id>-<start>-<number>" + suffix
+// whose writer no longer runs.
+void removeLeftoversOfGoneWriters(const std::string& folder, const std::string& prefix,
+                                  const std::string& suffix) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(suffix))
+            continue;
+        const auto writer =
+            writerOfName(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        // Failing is no fault: in a sticky folder another user's leftover is theirs to remove.
+        if (writer && !stillRuns(*writer)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// ---- Replacing ------------------------------------------------------------------------
+
 // Calls the writer and checks that it wrote what it announced.
 void writeContents(int handle, Int64 size, const TFileContentsWriter& write) {
     THandleStream stream(handle);
@@ -96,16 +186,20 @@ void writeContents(int handle, Int64 size, const TFileContentsWriter& write) {
 }
 
 // A new, empty file beside the target that is removed again unless it has
-// taken the target's name.
+// taken the target's name: ".<name>.<id>-<start>-<number>.tmp", which a
+// later write of the same file removes once its writer is gone.
 class TemporaryFileBeside {
 public:
     explicit TemporaryFileBeside(const std::string& target) : target_(target) {
-        const std::string prefix = folderOf(target) + "." + nameOf(target) + ".";
+        const std::string folder = folderOf(target);
+        const std::string prefix = "." + nameOf(target) + ".";
+        removeLeftoversOfGoneWriters(folder, prefix, TemporarySuffix);
+        const std::string ownPrefix = folder + prefix + writerText(thisWriter()) + "-";
         std::random_device seed;
         std::mt19937 random(seed());
         error_ = EEXIST;
         for (int attempt = 0; attempt < TemporaryNameAttempts && error_ == EEXIST; ++attempt) {
-            path_ = prefix + std::to_string(random()) + ".tmp";
+            path_ = ownPrefix + std::to_string(random()) + TemporarySuffix;
             // O_EXCL: never take over a file that someone else placed there.
             handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
             error_ = handle_ < 0 ? errno : 0;

@@ -20,7 +20,8 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // it; a link another user placed in a sticky folder that everyone may write
 // is refused (EFCreateError with "Access is denied.").
 // The new contents go into a new file beside the old one, which takes the
-// old one's permissions and then its name. When no file can be made in that
+// old one's permissions and then its name (the new files that killed
+// programs left there are removed then). When no file can be made in that
 // folder, the file itself is rewritten, but only once room for all of the new
 // contents is reserved; the old contents are never cut before that.
 // Failures raise EFCreateError "Cannot create file "%s". %s" when the file can

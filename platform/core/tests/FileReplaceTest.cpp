@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,6 +28,50 @@ TFileContentsWriter writerFailingHalfway(const std::string& contents, bool strea
         if (streamError) throw EWriteError("Stream write error");
         throw std::runtime_error("the writer gave up");
     };
+}
+
+// A child process halfway through replacing the contents of fileName: it
+// has written the first half and waits to be killed. -1 when it did not get
+// there; prepare runs first in the child, and false stops it.
+pid_t childStoppedMidWrite(
+    const std::string& fileName, const std::string& contents,
+    const std::function<bool()>& prepare = [] { return true; }) {
+    int halfway[2];
+    if (::pipe(halfway) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(halfway[0]);
+        if (!prepare()) ::_exit(CannotRunHere);
+        try {
+            ReplaceFileContents(fileName, static_cast<Int64>(contents.size()), [&](TStream& stream) {
+                stream.WriteBuffer(contents.data(), static_cast<Integer>(contents.size() / 2));
+                [[maybe_unused]] const ssize_t told = ::write(halfway[1], "h", 1);
+                for (;;)
+                    ::pause();
+            });
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(halfway[1]);
+    char told = 0;
+    const bool stopped = child > 0 && ::read(halfway[0], &told, 1) == 1;
+    ::close(halfway[0]);
+    if (child > 0 && !stopped) ::waitpid(child, nullptr, 0);
+    return stopped ? child : -1;
+}
+
+void killAndWait(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+std::vector<std::string> namesIn(const TestFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -119,4 +169,24 @@ TEST(FileReplace, OnlyARegularFileIsReplaced) {
         ASSERT_EQ(::lstat(node.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & S_IFMT, kind);
     }
+}
+
+// A killed writer leaves its new file beside the target; the next write of
+// the target removes it, and never the file of a writer that still runs.
+TEST(FileReplace, AWriteRemovesTheNewFilesOfKilledWritersOnly) {
+    TestFolder folder;
+    folder.write("page.htm", "the old page");
+    const pid_t killed = childStoppedMidWrite(folder / "page.htm", "the killed writer's page");
+    const pid_t running = childStoppedMidWrite(folder / "page.htm", "the running writer's page");
+    ASSERT_GT(killed, 0);
+    ASSERT_GT(running, 0);
+    killAndWait(killed);
+    ASSERT_EQ(namesIn(folder).size(), 3u);
+    ReplaceFileContents(folder / "page.htm", "the new page");
+    const std::vector<std::string> names = namesIn(folder);
+    killAndWait(running);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with(".page.htm." + std::to_string(running) + "-")) << names[0];
+    EXPECT_EQ(names[1], "page.htm");
+    EXPECT_EQ(folder.read("page.htm"), "the new page");
 }
