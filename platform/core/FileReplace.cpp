@@ -4,24 +4,30 @@
 #include "platform/core/FileReplace.h"
 
 #include "platform/core/Classes.h"
+#include "platform/core/ConfigurationFolder.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -157,10 +163,12 @@ std::optional<Writer> writerOfName(std::string_view text) {
     return writer;
 }
 
-// Removes the files in folder named prefix + "<id>-<start>-<number>" + suffix
-// whose writer no longer runs.
-void removeLeftoversOfGoneWriters(const std::string& folder, const std::string& prefix,
-                                  const std::string& suffix) {
+// Settles the files in folder named prefix + "<id>-<start>-<number>" +
+// suffix whose writer no longer runs, and removes each that settle says is
+// done with.
+void settleLeftoversOfGoneWriters(const std::string& folder, const std::string& prefix,
+                                  const std::string& suffix,
+                                  const std::function<bool(const std::string& path)>& settle) {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (listing == nullptr) return;
     while (const dirent* entry = ::readdir(listing)) {
@@ -170,10 +178,173 @@ void removeLeftoversOfGoneWriters(const std::string& folder, const std::string& 
             continue;
         const auto writer =
             writerOfName(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        if (!writer || stillRuns(*writer)) continue;
+        const std::string path = folder + entry->d_name;
         // Failing is no fault: in a sticky folder another user's leftover is theirs to remove.
-        if (writer && !stillRuns(*writer)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        if (settle(path)) ::unlink(path.c_str());
     }
     ::closedir(listing);
+}
+
+// ---- Bytes at known places ----------------------------------------------------------
+
+std::string bytesOf(int handle, Int64 size) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read =
+            ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) raiseWriteErrorFromErrno(read < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(read);
+    }
+    return bytes;
+}
+
+// 0, or the reason bytes could not all be written from the start of the file.
+int writeFromStart(int handle, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::pwrite(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Puts the old bytes back after a write in place failed part way; what can
+// still be done is done, as the caller reports the first failure anyway.
+void restore(int handle, const std::string& bytes) {
+    [[maybe_unused]] const int written = writeFromStart(handle, bytes);
+    [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
+    [[maybe_unused]] const int synced = ::fsync(handle);
+}
+
+// An open file descriptor, closed on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(int handle) : handle_(handle) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (handle_ >= 0) ::close(handle_);
+    }
+    int handle() const { return handle_; }
+
+private:
+    int handle_;
+};
+
+// ---- Copies of what a rewrite in place overwrites -------------------------------------
+
+constexpr const char* CopyPrefix = "rewrite-";
+constexpr const char* CopySuffix = ".copy";
+constexpr mode_t CopyMode = 0600;
+
+// What a rewrite in place overwrites, and how to tell the file it left.
+struct Rewrite {
+    std::string target; // absolute: a later process may start elsewhere
+    dev_t device = 0;
+    ino_t inode = 0;
+    Int64 newSize = 0;
+    std::string oldBytes;
+};
+
+// "<device> <inode> <new size> <target length>\n", the target, the old bytes.
+std::string encode(const Rewrite& rewrite) {
+    return std::to_string(rewrite.device) + " " + std::to_string(rewrite.inode) + " " +
+           std::to_string(rewrite.newSize) + " " + std::to_string(rewrite.target.size()) + "\n" +
+           rewrite.target + rewrite.oldBytes;
+}
+
+std::optional<Rewrite> decode(const std::string& bytes) {
+    const std::size_t headerEnd = bytes.find('\n');
+    if (headerEnd == std::string::npos) return std::nullopt;
+    std::istringstream header(bytes.substr(0, headerEnd));
+    Rewrite rewrite;
+    std::size_t targetLength = 0;
+    if (!(header >> rewrite.device >> rewrite.inode >> rewrite.newSize >> targetLength) ||
+        bytes.size() - headerEnd - 1 < targetLength)
+        return std::nullopt;
+    rewrite.target = bytes.substr(headerEnd + 1, targetLength);
+    rewrite.oldBytes = bytes.substr(headerEnd + 1 + targetLength);
+    return rewrite;
+}
+
+// Where the copies go: the user's configuration folder, which outlives a
+// restart, or the user's private temporary folder for a process without a
+// configuration folder of its own (one that gave up root keeps root's home).
+std::vector<std::string> copyFolders() {
+    std::vector<std::string> folders{UserConfigurationFolder() + "/"};
+    if (const AnsiString temporary = GetTempFolder(); !temporary.empty())
+        folders.push_back(NativeFileName(temporary));
+    return folders;
+}
+
+std::string absolutePath(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).string();
+}
+
+// The old contents of a file rewritten in place, in a file of their own until
+// the rewrite is done or undone: a copy a killed writer leaves lets a later
+// process undo its unfinished rewrite (RestoreUnfinishedRewrites).
+class KeptCopy {
+public:
+    explicit KeptCopy(const Rewrite& rewrite) {
+        static std::atomic<unsigned> copiesMade{0};
+        const std::string name =
+            CopyPrefix + writerText(thisWriter()) + "-" + std::to_string(copiesMade++) + CopySuffix;
+        for (const std::string& folder : copyFolders()) {
+            error_ = CreatePrivateFolders(folder) ? write(folder + name, encode(rewrite)) : errno;
+            if (error_ == 0) return;
+        }
+    }
+    KeptCopy(const KeptCopy&) = delete;
+    KeptCopy& operator=(const KeptCopy&) = delete;
+    ~KeptCopy() {
+        if (error_ == 0) ::unlink(path_.c_str());
+    }
+
+    // 0 when the copy is kept, else the reason it could not be.
+    int error() const { return error_; }
+
+private:
+    int write(const std::string& path, const std::string& bytes) {
+        const OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CopyMode));
+        if (file.handle() < 0) return errno;
+        int error = writeFromStart(file.handle(), bytes);
+        if (error == 0 && ::fsync(file.handle()) != 0) error = errno;
+        if (error != 0)
+            ::unlink(path.c_str());
+        else
+            path_ = path;
+        return error;
+    }
+
+    std::string path_;
+    int error_ = ENOENT;
+};
+
+// Gives the file a copy names its old contents back when it is still the
+// file that was rewritten and still has the length the rewrite gave it
+// before its end (the greater of the old and new lengths): a file replaced
+// or cut since is a newer version, which stays. False when the file could not
+// be opened, to try again later.
+bool undoUnfinishedRewrite(const std::string& copyPath) {
+    std::ifstream copyFile(copyPath, std::ios::binary);
+    const auto rewrite = decode(std::string(std::istreambuf_iterator<char>(copyFile), {}));
+    if (!rewrite) return true;
+    const OpenFile file(::open(rewrite->target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.handle() < 0) return errno == ENOENT;
+    struct stat info {};
+    const Int64 unfinishedSize = std::max(static_cast<Int64>(rewrite->oldBytes.size()), rewrite->newSize);
+    if (::fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == rewrite->device &&
+        info.st_ino == rewrite->inode && info.st_size == unfinishedSize)
+        restore(file.handle(), rewrite->oldBytes);
+    return true;
 }
 
 // ---- Replacing ------------------------------------------------------------------------
@@ -193,7 +364,8 @@ public:
     explicit TemporaryFileBeside(const std::string& target) : target_(target) {
         const std::string folder = folderOf(target);
         const std::string prefix = "." + nameOf(target) + ".";
-        removeLeftoversOfGoneWriters(folder, prefix, TemporarySuffix);
+        settleLeftoversOfGoneWriters(folder, prefix, TemporarySuffix,
+                                     [](const std::string&) { return true; });
         const std::string ownPrefix = folder + prefix + writerText(thisWriter()) + "-";
         std::random_device seed;
         std::mt19937 random(seed());
@@ -245,49 +417,6 @@ private:
     bool renamed_ = false;
 };
 
-// An open file descriptor, closed on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(int handle) : handle_(handle) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (handle_ >= 0) ::close(handle_);
-    }
-    int handle() const { return handle_; }
-
-private:
-    int handle_;
-};
-
-std::string bytesOf(int handle, Int64 size) {
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t read =
-            ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (read < 0 && errno == EINTR) continue;
-        if (read <= 0) raiseWriteErrorFromErrno(read < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(read);
-    }
-    return bytes;
-}
-
-// Puts the old bytes back after a write in place failed part way; what can
-// still be done is done, as the caller reports the first failure anyway.
-void restore(int handle, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::pwrite(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<std::size_t>(written);
-    }
-    [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
-    [[maybe_unused]] const int synced = ::fsync(handle);
-}
-
 // Room for size bytes, or the reason there is none. A failed reservation may
 // have lengthened the file in part; it is cut back to its old size.
 int reserve(int handle, Int64 oldSize, Int64 size) {
@@ -311,25 +440,45 @@ void refuseAllButARegularFile(const AnsiString& fileName, const std::string& tar
         raiseCreateError(fileName, NoRegularFileError, target);
 }
 
+// The target opened to be rewritten in place, and what it is. No O_TRUNC:
+// the old contents stay until the new ones are sure to fit. O_NOFOLLOW: a link
+// put in the target's place since it was found is not followed unchecked;
+// O_NONBLOCK: nor does a pipe put there hold us.
+int openForRewrite(const AnsiString& fileName, const std::string& target, struct stat& opened) {
+    const int handle =
+        ::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode);
+    if (handle < 0) raiseCreateError(fileName, errno, target);
+    int error = 0;
+    if (::fstat(handle, &opened) != 0)
+        error = errno;
+    else if (!S_ISREG(opened.st_mode))
+        error = NoRegularFileError;
+    if (error != 0) {
+        ::close(handle);
+        raiseCreateError(fileName, error, target);
+    }
+    return handle;
+}
+
 void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64 size,
                     const TFileContentsWriter& write) {
     struct stat before {};
     const bool existed = ::stat(target.c_str(), &before) == 0;
-    // No O_TRUNC: the old contents stay until the new ones are sure to fit.
-    // O_NOFOLLOW: a link put in the target's place since it was found is not
-    // followed unchecked; O_NONBLOCK: nor does a pipe put there hold us.
-    const OpenFile file(
-        ::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode));
-    if (file.handle() < 0) raiseCreateError(fileName, errno, target);
     struct stat opened {};
-    if (::fstat(file.handle(), &opened) != 0) raiseCreateError(fileName, errno, target);
-    if (!S_ISREG(opened.st_mode)) raiseCreateError(fileName, NoRegularFileError, target);
+    const OpenFile file(openForRewrite(fileName, target, opened));
     const Int64 oldSize = opened.st_size;
+    const Rewrite rewrite{absolutePath(target), opened.st_dev, opened.st_ino, size,
+                          bytesOf(file.handle(), oldSize)};
+    const std::string& oldBytes = rewrite.oldBytes;
+    // A killed program would leave the file neither old nor new: the copy
+    // lets a later one undo the rewrite.
+    std::optional<KeptCopy> copy;
+    if (existed) copy.emplace(rewrite);
+    if (copy && copy->error() != 0) raiseWriteErrorFromErrno(copy->error());
     if (const int error = reserve(file.handle(), oldSize, size)) {
         if (!existed) ::unlink(target.c_str());
         raiseWriteErrorFromErrno(error);
     }
-    const std::string oldBytes = bytesOf(file.handle(), oldSize);
     // From here on the old bytes may be partly overwritten: a failure puts them back.
     auto undo = [&] {
         if (existed)
@@ -363,7 +512,13 @@ int FileWriteRefusal(const AnsiString& FileName) {
     return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
+void RestoreUnfinishedRewrites() {
+    for (const std::string& folder : copyFolders())
+        settleLeftoversOfGoneWriters(folder, CopyPrefix, CopySuffix, undoUnfinishedRewrite);
+}
+
 void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents) {
+    RestoreUnfinishedRewrites();
     const std::string target = replacedFile(FileName);
     refuseAllButARegularFile(FileName, target);
     if (const int refusal = FileWriteRefusal(FileName)) raiseCreateError(FileName, refusal, target);

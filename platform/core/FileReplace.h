@@ -23,18 +23,28 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // old one's permissions and then its name (the new files that killed
 // programs left there are removed then). When no file can be made in that
 // folder, the file itself is rewritten, but only once room for all of the new
-// contents is reserved; the old contents are never cut before that.
+// contents is reserved; the old contents are never cut before that, and a
+// copy of them is kept in the user's configuration folder (or, without one,
+// in the user's temporary folder) until the rewrite is done.
 // Failures raise EFCreateError "Cannot create file "%s". %s" when the file can
 // neither be made nor replaced, EWriteError "Stream write error" when the
-// contents do not fit or a write fails; the reason is left in
+// contents do not fit, no copy of the old ones can be kept or a write fails;
+// the reason is left in
 // GetLastOSError(). After any failure the old file is byte for byte as it was
-// (an unfinished write in place aside, which only an interrupted program leaves).
+// (an unfinished write in place aside, which only a killed program leaves and
+// RestoreUnfinishedRewrites undoes). Every replacement first undoes what
+// killed programs left unfinished.
 // A file the user may not write is refused first, as the system refuses to
 // create a file over it (EFCreateError with "Access is denied."), and so is
 // anything but a regular file (a folder, a device, a pipe), which is never
 // opened in a way that could wait.
 void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents);
 void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents);
+
+// Gives the files whose rewrite in place a killed program left unfinished
+// their old contents back, from the copies it kept. A file that has been
+// replaced or changed in length since is a newer version and stays as it is.
+void RestoreUnfinishedRewrites();
 
 // Whether the existing file may not be written: one without write permission
 // for the user (the read-only attribute, which binds every user, the

@@ -149,6 +149,9 @@ std::vector<AnsiString> splitLines(const AnsiString& text) {
 class IniDocument {
 public:
     IniDocument(const AnsiString& fileName, Purpose purpose) {
+        // A settings write a killed program left unfinished is undone before
+        // anything reads the mixed file.
+        RestoreUnfinishedRewrites();
         const std::string bytes = fileBytes(fileName, purpose);
         if (isUtf16(bytes) && purpose == Purpose::Writing) {
             SetLastOSError(OSErrorCode::Success);

@@ -4,10 +4,10 @@
 #include "platform/win/Profile.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/core/ConfigurationFolder.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
-#include "platform/win/ConfigurationFolder.h"
 #include "platform/win/LastError.h"
 
 #include <algorithm>

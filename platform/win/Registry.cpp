@@ -21,8 +21,8 @@
 #include "platform/win/Registry.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/core/ConfigurationFolder.h"
 #include "platform/core/SysUtils.h"
-#include "platform/win/ConfigurationFolder.h"
 #include "platform/win/LastError.h"
 
 #include <algorithm>

@@ -1,10 +1,12 @@
 // Running part of a test in a child process, as another user where the test
-// needs the folder permissions that root passes.
+// needs the folder permissions that root passes, with folders both may use.
 #pragma once
 
 #include "TestFolder.h"
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,3 +58,26 @@ inline void closeFolderToNewFiles(const TestFolder& folder, const std::string& n
     ::chmod((folder / name).c_str(), 0666);
     ::chmod(folder.path().c_str(), 0555);
 }
+
+// Points the user's configuration folder, where a rewrite in place keeps its
+// copy, at a folder of the test's own that the child may write as well.
+class ConfigurationFolderIn {
+public:
+    explicit ConfigurationFolderIn(const TestFolder& folder) {
+        if (const char* old = std::getenv(Variable)) old_ = old;
+        ::setenv(Variable, folder.path().c_str(), 1);
+        ::chmod(folder.path().c_str(), 0777);
+    }
+    ConfigurationFolderIn(const ConfigurationFolderIn&) = delete;
+    ConfigurationFolderIn& operator=(const ConfigurationFolderIn&) = delete;
+    ~ConfigurationFolderIn() {
+        if (old_)
+            ::setenv(Variable, old_->c_str(), 1);
+        else
+            ::unsetenv(Variable);
+    }
+
+private:
+    static constexpr const char* Variable = "XDG_CONFIG_HOME";
+    std::optional<std::string> old_;
+};

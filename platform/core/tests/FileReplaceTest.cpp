@@ -4,6 +4,7 @@
 #include "TestFolder.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/IniFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,39 @@ TEST(FileReplace, AWriteRemovesTheNewFilesOfKilledWritersOnly) {
     EXPECT_TRUE(names[0].starts_with(".page.htm." + std::to_string(running) + "-")) << names[0];
     EXPECT_EQ(names[1], "page.htm");
     EXPECT_EQ(folder.read("page.htm"), "the new page");
+}
+
+// Killed while it rewrites a settings file in place, a writer leaves a file
+// that is neither old nor new; the next read puts the old contents back from
+// the copy the writer kept, unless another program has replaced the file since.
+TEST(FileReplace, ARewriteInPlaceThatWasKilledIsUndoneByTheNextRead) {
+    const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    const std::string replacement = "[Form]\r\nTop=7\r\n";
+    const std::pair<const char*, bool> cases[] = {{"left as the writer left it", false},
+                                                  {"replaced since by another program", true}};
+    for (const auto& [name, replacedSince] : cases) {
+        SCOPED_TRACE(name);
+        TestFolder folder, configuration;
+        if (!boundChildCanReach(folder.path()))
+            GTEST_SKIP() << "the temporary folder is closed to other users";
+        ::chmod(configuration.path().c_str(), 0777);
+        const ConfigurationFolderIn configurationFolder(configuration);
+        folder.write("Quorvane.ini", old);
+        closeFolderToNewFiles(folder, "Quorvane.ini");
+        const pid_t writer =
+            childStoppedMidWrite(folder / "Quorvane.ini", "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'),
+                                 becomeBoundByFolderPermissions);
+        ASSERT_GT(writer, 0);
+        killAndWait(writer);
+        ASSERT_NE(folder.read("Quorvane.ini"), old);
+        if (replacedSince) {
+            ::chmod(folder.path().c_str(), 0755);
+            folder.write("other.ini", replacement);
+            ::rename((folder / "other.ini").c_str(), (folder / "Quorvane.ini").c_str());
+        }
+        EXPECT_EQ(TIniFile(folder / "Quorvane.ini").ReadString("Form", "Top", ""),
+                  replacedSince ? "7" : "100");
+        EXPECT_EQ(folder.read("Quorvane.ini"), replacedSince ? replacement : old);
+        EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+    }
 }

@@ -241,8 +241,9 @@ TEST(IniFile, ALongSectionIsReadInOneWalk) {
 // Rewritten in place, the file is not touched before the new contents are
 // sure to fit: here a limit on the size of files stands for the disk.
 TEST(IniFile, AWriteInPlaceThatDoesNotFitLeavesTheFileAsItWas) {
-    TestFolder folder;
+    TestFolder folder, configuration;
     if (!boundChildCanReach(folder.path())) GTEST_SKIP() << "the temporary folder is closed to other users";
+    const ConfigurationFolderIn configurationFolder(configuration);
     const std::string original = settingsWithManyKeys();
     folder.write("Quorvane.ini", original);
     closeFolderToNewFiles(folder, "Quorvane.ini");
@@ -265,7 +266,8 @@ TEST(IniFile, AWriteInPlaceThatDoesNotFitLeavesTheFileAsItWas) {
 // A real full disk: a small file system of its own, mounted where only this
 // test's child process sees it, with neither a free inode nor a free block.
 TEST(IniFile, AFullDiskRefusesTheWriteAndLeavesTheFileAsItWas) {
-    TestFolder folder;
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
     const std::string original = settingsWithManyKeys();
     const std::string disk = folder / "disk";
     ::mkdir(disk.c_str(), 0755);

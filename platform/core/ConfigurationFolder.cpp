@@ -1,6 +1,6 @@
 // Where the per-user settings live, found the way the desktop's own
 // programs find theirs.
-#include "platform/win/ConfigurationFolder.h"
+#include "platform/core/ConfigurationFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // The user's configuration folder, where the registry and the profile keep
-// the settings that Windows keeps per user, and the private folders made for them.
+// the settings that Windows keeps per user and a file rewritten in place the
+// copy of its old contents, and the private folders made for them.
 #pragma once
 
 #include <filesystem>
