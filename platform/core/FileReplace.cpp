@@ -440,6 +440,15 @@ void refuseAllButARegularFile(const AnsiString& fileName, const std::string& tar
         raiseCreateError(fileName, NoRegularFileError, target);
 }
 
+// A file with other names (hard links) must stay the file they name, and
+// another user's file that the user may write must stay theirs: a new file
+// renamed over either would be the user's, under this name alone.
+bool mustKeepItsInode(const std::string& target) {
+    struct stat existing {};
+    return ::stat(target.c_str(), &existing) == 0 &&
+           (existing.st_nlink > 1 || existing.st_uid != ::geteuid());
+}
+
 // The target opened to be rewritten in place, and what it is. No O_TRUNC:
 // the old contents stay until the new ones are sure to fit. O_NOFOLLOW: a link
 // put in the target's place since it was found is not followed unchecked;
@@ -522,15 +531,15 @@ void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileCont
     const std::string target = replacedFile(FileName);
     refuseAllButARegularFile(FileName, target);
     if (const int refusal = FileWriteRefusal(FileName)) raiseCreateError(FileName, refusal, target);
-    TemporaryFileBeside file(target);
-    if (file.error() != 0) {
+    std::optional<TemporaryFileBeside> file;
+    if (!mustKeepItsInode(target)) file.emplace(target);
+    if (!file || file->error() != 0) {
         rewriteInPlace(FileName, target, Size, WriteContents);
-        SetLastOSError(OSErrorCode::Success);
-        return;
+    } else {
+        file->takeOverAttributes();
+        writeContents(file->handle(), Size, WriteContents);
+        file->replaceTarget(FileName);
     }
-    file.takeOverAttributes();
-    writeContents(file.handle(), Size, WriteContents);
-    file.replaceTarget(FileName);
     SetLastOSError(OSErrorCode::Success);
 }
 

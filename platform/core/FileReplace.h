@@ -22,18 +22,19 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // The new contents go into a new file beside the old one, which takes the
 // old one's permissions and then its name (the new files that killed
 // programs left there are removed then). When no file can be made in that
-// folder, the file itself is rewritten, but only once room for all of the new
-// contents is reserved; the old contents are never cut before that, and a
-// copy of them is kept in the user's configuration folder (or, without one,
-// in the user's temporary folder) until the rewrite is done.
+// folder, and for a file with other names (hard links) or another user's
+// file, which must keep its names and its owner, the file itself is
+// rewritten, but only once room for all of the new contents is reserved; the
+// old contents are never cut before that, and a copy of them is kept in the
+// user's configuration folder (or, without one, in the user's temporary
+// folder) until the rewrite is done.
 // Failures raise EFCreateError "Cannot create file "%s". %s" when the file can
 // neither be made nor replaced, EWriteError "Stream write error" when the
 // contents do not fit, no copy of the old ones can be kept or a write fails;
-// the reason is left in
-// GetLastOSError(). After any failure the old file is byte for byte as it was
-// (an unfinished write in place aside, which only a killed program leaves and
-// RestoreUnfinishedRewrites undoes). Every replacement first undoes what
-// killed programs left unfinished.
+// the reason is left in GetLastOSError(). After any failure the old file is
+// byte for byte as it was (an unfinished write in place aside, which only a
+// killed program leaves and RestoreUnfinishedRewrites undoes). Every
+// replacement first undoes what killed programs left unfinished.
 // A file the user may not write is refused first, as the system refuses to
 // create a file over it (EFCreateError with "Access is denied."), and so is
 // anything but a regular file (a folder, a device, a pipe), which is never

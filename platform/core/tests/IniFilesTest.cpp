@@ -332,3 +332,37 @@ TEST(IniFile, ASettingsFileThatIsNoRegularFileIsNeitherReadNorReplaced) {
         EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
     }
 }
+
+// A new file renamed over the settings file would take the place of this
+// name alone and belong to the writer.
+TEST(IniFile, AWriteKeepsTheFilesOtherNames) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    folder.write("Quorvane.ini", "[Form]\r\nTop=100\r\n");
+    ::link((folder / "Quorvane.ini").c_str(), (folder / "other name.ini").c_str());
+    TIniFile(folder / "Quorvane.ini").WriteInteger("Form", "Top", 5);
+    EXPECT_EQ(folder.read("other name.ini"), "[Form]\r\nTop=5\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "Quorvane.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+}
+
+TEST(IniFile, AnotherUsersFileTheUserMayWriteStaysTheirs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    TestFolder folder, configuration;
+    if (!boundChildCanReach(folder.path())) GTEST_SKIP() << "the temporary folder is closed to other users";
+    const ConfigurationFolderIn configurationFolder(configuration);
+    ::chmod(folder.path().c_str(), 0777);
+    folder.write("Quorvane.ini", "[Form]\r\nTop=100\r\n");
+    ::chmod((folder / "Quorvane.ini").c_str(), 0666);
+    const int code = inChild([&] {
+        if (!becomeBoundByFolderPermissions()) return CannotRunHere;
+        TIniFile(folder / "Quorvane.ini").WriteInteger("Form", "Top", 5);
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << "2: the write failed";
+    EXPECT_EQ(folder.read("Quorvane.ini"), "[Form]\r\nTop=5\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "Quorvane.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+}
