@@ -92,9 +92,10 @@ TEST(FileReplace, AWriterFailingHalfwayInPlaceLeavesTheOldBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestFolder folder;
+        TestFolder folder, configuration;
         if (!boundChildCanReach(folder.path()))
             GTEST_SKIP() << "the temporary folder is closed to other users";
+        const ConfigurationFolderIn configurationFolder(configuration);
         folder.write("Quorvane.ini", c.old);
         closeFolderToNewFiles(folder, "Quorvane.ini");
         const int code = inChild([&] {
