@@ -1,6 +1,8 @@
 // A file is replaced by renaming a finished new file over it; where its folder
-// takes no new file, it is rewritten in place once the room for the new
-// contents is reserved, and given its old bytes back if a write still fails.
+// takes no new file, or the file must keep its other names and its owner, it
+// is rewritten in place once the room for the new contents is reserved and a
+// copy of the old ones kept, and given its old bytes back if a write still
+// fails, or by a later process if the writer was killed.
 #include "platform/core/FileReplace.h"
 
 #include "platform/core/Classes.h"

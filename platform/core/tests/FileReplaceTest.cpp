@@ -178,15 +178,21 @@ TEST(FileReplace, OnlyARegularFileIsReplaced) {
 TEST(FileReplace, AWriteRemovesTheNewFilesOfKilledWritersOnly) {
     TestFolder folder;
     folder.write("page.htm", "the old page");
+    // Started before the other is killed, each writer finds no leftover to remove.
     const pid_t killed = childStoppedMidWrite(folder / "page.htm", "the killed writer's page");
     const pid_t running = childStoppedMidWrite(folder / "page.htm", "the running writer's page");
+    const struct Reaper {
+        pid_t child;
+        ~Reaper() {
+            if (child > 0) killAndWait(child);
+        }
+    } reaper{running};
     ASSERT_GT(killed, 0);
-    ASSERT_GT(running, 0);
     killAndWait(killed);
+    ASSERT_GT(running, 0);
     ASSERT_EQ(namesIn(folder).size(), 3u);
     ReplaceFileContents(folder / "page.htm", "the new page");
     const std::vector<std::string> names = namesIn(folder);
-    killAndWait(running);
     ASSERT_EQ(names.size(), 2u);
     EXPECT_TRUE(names[0].starts_with(".page.htm." + std::to_string(running) + "-")) << names[0];
     EXPECT_EQ(names[1], "page.htm");
@@ -206,7 +212,6 @@ TEST(FileReplace, ARewriteInPlaceThatWasKilledIsUndoneByTheNextRead) {
         TestFolder folder, configuration;
         if (!boundChildCanReach(folder.path()))
             GTEST_SKIP() << "the temporary folder is closed to other users";
-        ::chmod(configuration.path().c_str(), 0777);
         const ConfigurationFolderIn configurationFolder(configuration);
         folder.write("Quorvane.ini", old);
         closeFolderToNewFiles(folder, "Quorvane.ini");
