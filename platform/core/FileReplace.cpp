@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -330,6 +332,20 @@ private:
     int error_ = ENOENT;
 };
 
+// Whether the folder holds a file named as a rewrite's copy, whoever wrote it.
+bool holdsCopies(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(listing))
+        if (std::string_view name = entry->d_name; name.starts_with(CopyPrefix) && name.ends_with(CopySuffix)) {
+            found = true;
+            break;
+        }
+    ::closedir(listing);
+    return found;
+}
+
 // Gives the file a copy names its old contents back when it is still the
 // file that was rewritten and still has the length the rewrite gave it
 // before its end (the greater of the old and new lengths): a file replaced
@@ -523,9 +539,28 @@ int FileWriteRefusal(const AnsiString& FileName) {
     return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
+// Whether the folder held no copy when last looked at and has not changed
+// since. Settings are read many times a start: a folder known to hold none
+// is not listed again until a copy may have come.
+bool knownToHoldNoCopy(const std::string& folder, std::map<std::string, timespec>& emptySince) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    const auto known = emptySince.find(folder);
+    if (known != emptySince.end() && known->second.tv_sec == info.st_mtim.tv_sec &&
+        known->second.tv_nsec == info.st_mtim.tv_nsec)
+        return true;
+    emptySince.erase(folder);
+    if (!holdsCopies(folder)) emptySince.emplace(folder, info.st_mtim);
+    return false;
+}
+
 void RestoreUnfinishedRewrites() {
+    static std::mutex lock;
+    static std::map<std::string, timespec> emptySince;
+    const std::lock_guard guard(lock);
     for (const std::string& folder : copyFolders())
-        settleLeftoversOfGoneWriters(folder, CopyPrefix, CopySuffix, undoUnfinishedRewrite);
+        if (!knownToHoldNoCopy(folder, emptySince))
+            settleLeftoversOfGoneWriters(folder, CopyPrefix, CopySuffix, undoUnfinishedRewrite);
 }
 
 void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents) {
