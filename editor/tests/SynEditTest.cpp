@@ -9,9 +9,29 @@
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Windows.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <filesystem>
+#include <string>
 
 namespace {
+
+// The family the system's font match gives for Family: another one when Family is not installed.
+std::string matchedFamily(const char* Family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    std::string matched;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        matched = reinterpret_cast<const char*>(family);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return matched;
+}
 
 class SynEditTest : public SynEditOnFormTest {
 protected:
@@ -235,6 +255,9 @@ TEST_F(SynEditTest, GutterShowsRightAlignedLineNumbers) {
 // with no style, whatever the last token painted, and drawing them leaves the
 // cell width alone. Bold is wider than normal in DejaVu Sans.
 TEST_F(SynEditTest, LineNumbersKeepTheirStyleAndTheCellWidth) {
+    const std::string family = matchedFamily("DejaVu Sans");
+    if (family != "DejaVu Sans")
+        GTEST_SKIP() << "DejaVu Sans is not installed; the font match gives " << family;
     TSynJScriptSyn highlighter(nullptr);
     edit->Font()->SetName("DejaVu Sans");
     edit->SetHighlighter(&highlighter);
