@@ -402,6 +402,24 @@ TEST_F(SynEditInvalidationTest, ChangesWhileTheBufferChangesAreCollected) {
     EXPECT_EQ(edit->invalidated[0], (TRect{edit->GutterWidth(), 0, edit->ClientWidth(), 3 * h}));
 }
 
+// Line -1 is no row: a mark moved there repaints its old row and the whole gutter.
+TEST_F(SynEditInvalidationTest, AMarkMovedToLineMinusOneRepaintsTheWholeGutter) {
+    auto* mark = new TSynEditMark(edit);
+    mark->SetLine(3);
+    mark->SetVisible(true);
+    edit->Marks()->Add(mark);
+    edit->invalidated.clear();
+    mark->SetLine(-1);
+    const Integer h = edit->LineHeight();
+    const Integer g = edit->GutterWidth();
+    EXPECT_EQ(edit->invalidated,
+              (std::vector<TRect>{TRect{0, 2 * h, g, 3 * h}, TRect{0, 0, g, edit->ClientHeight()}}));
+    edit->invalidated.clear();
+    mark->SetLine(2);
+    EXPECT_EQ(edit->invalidated, (std::vector<TRect>{TRect{0, h, g, 2 * h}}))
+        << "coming back repaints only its new row";
+}
+
 TEST_F(SynEditTest, MarkListOwnsMarksAndKeepsOnlyBookmarksOnClearLine) {
     TSynEditMarkList& marks = *edit->Marks();
     auto* bookmark = new TSynEditMark(edit);
