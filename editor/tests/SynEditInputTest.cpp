@@ -734,6 +734,20 @@ TEST_F(SynEditInputTest, APasteOverASelectionIsUndoneAndRedoneAsOneStep) {
     EXPECT_FALSE(edit->CanRedo());
 }
 
+// At the line's end Shift+Tab takes the word after the tab stop with it.
+TEST_F(SynEditInputTest, ShiftTabAtTheLineEndIsTakenBackByOneUndo) {
+    setOption(eoSmartTabs, false);
+    edit->SetTabWidth(4);
+    setText("    abc");
+    click(pointOf(8, 1));
+    press(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(edit->Text(), "    ");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(5, 1));
+    press('Z', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "    abc");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(8, 1));
+}
+
 TEST_F(SynEditInputTest, ATrailingGroupBreakMovesBetweenTheLists) {
     typeText("ab");
     edit->SetModified(false);
