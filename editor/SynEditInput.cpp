@@ -816,12 +816,20 @@ void TCustomSynEdit::leaveScrollPastEol() {
     InternalSetCaretXY(CaretXY());
 }
 
-// Selecting resets the active mode to SelectionMode; the recorded text is
-// taken and replaced in the mode it was recorded in, or a line or column
-// block would be handled as normal text.
+// The recorded range is selected, and its text then taken and replaced, in
+// the mode it was recorded in, whatever mode the user has chosen since:
+// normal mode would pull ends past a line's end back to it, and a line block
+// recorded there could shrink to nothing.
 void TCustomSynEdit::selectRecordedRange(const TSynEditUndoItem& Item) {
-    SetCaretAndSelection(Item.StartPos, Item.StartPos, Item.EndPos);
-    activeSelectionMode_ = Item.SelectionMode;
+    const TSynSelectionMode userMode = selectionMode_;
+    selectionMode_ = Item.SelectionMode;
+    try {
+        SetCaretAndSelection(Item.StartPos, Item.StartPos, Item.EndPos);
+    } catch (...) {
+        selectionMode_ = userMode;
+        throw;
+    }
+    selectionMode_ = userMode;
 }
 
 // The caret and selection items swap the current state for the recorded one.

@@ -734,6 +734,23 @@ TEST_F(SynEditInputTest, APasteOverASelectionIsUndoneAndRedoneAsOneStep) {
     EXPECT_FALSE(edit->CanRedo());
 }
 
+// The deleted block lay past the end of its line; selected again in normal
+// mode it would shrink to nothing, and redo would delete nothing.
+TEST_F(SynEditInputTest, ALineDeletionIsRedoneAfterSwitchingBackToNormalSelection) {
+    setText("ab\r\ncd");
+    press('L', {VK_CONTROL, VK_SHIFT});
+    click(pointOf(5, 1));
+    press(VK_RIGHT, {VK_SHIFT});
+    press(VK_DELETE);
+    ASSERT_EQ(edit->Text(), "cd");
+    press('N', {VK_CONTROL, VK_SHIFT});
+    press('Z', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "ab\r\ncd");
+    press('Z', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(edit->Text(), "cd");
+    EXPECT_EQ(edit->SelectionMode(), smNormal);
+}
+
 // At the line's end Shift+Tab takes the word after the tab stop with it.
 TEST_F(SynEditInputTest, ShiftTabAtTheLineEndIsTakenBackByOneUndo) {
     setOption(eoSmartTabs, false);
