@@ -615,7 +615,10 @@ void TCustomSynEdit::Redo() {
 
 // One step: the newest item and those that belong with it, either a
 // bracketed group up to its other marker, or the items of one change number
-// (with eoGroupUndo also the following items of the same reason).
+// (with eoGroupUndo also the following items of the same reason). A change
+// the grouping reaches is taken whole: stopping between its items (the
+// deletion and the insertion of an overwrite, say) would leave a text that
+// never existed.
 void TCustomSynEdit::undoOrRedoStep(TSynEditUndoList& From, TSynEditUndoList& To, bool Undoing) {
     TSynChangeReason lastReason = From.LastChangeReason();
     const TSynChangeReason closingMarker = matchingMarker(lastReason, Undoing);
@@ -623,6 +626,7 @@ void TCustomSynEdit::undoOrRedoStep(TSynEditUndoList& From, TSynEditUndoList& To
     const TSynEditUndoItem* item = From.PeekItem();
     if (item == nullptr) return;
     const Integer stepNumber = item->ChangeNumber;
+    Integer changeNumber = stepNumber;
     const Integer savedNumber = To.GetBlockChangeNumber();
     // Every item recorded during the step shares its number, so that the
     // reverse is taken back as one step too.
@@ -637,10 +641,11 @@ void TCustomSynEdit::undoOrRedoStep(TSynEditUndoList& From, TSynEditUndoList& To
             if (bracketed)
                 keepGoing = From.LastChangeReason() != closingMarker;
             else
-                keepGoing = item->ChangeNumber == stepNumber ||
+                keepGoing = item->ChangeNumber == changeNumber ||
                             (options_.Contains(eoGroupUndo) && item->Reason == lastReason &&
                              lastReason != crIndent && lastReason != crUnindent);
             lastReason = item->Reason;
+            changeNumber = item->ChangeNumber;
         }
         if (bracketed && From.LastChangeReason() == closingMarker) {
             processItem();
