@@ -432,7 +432,8 @@ AnsiString TCustomSynEdit::lineSelText(TBufferCoord First, TBufferCoord Last) co
     AnsiString text;
     for (Integer line = First.Line; line <= Last.Line; ++line) {
         text += lines_->Get(line - 1);
-        if (line != lines_->Count()) text += LineBreak;
+        // The last line, or the one line an empty editor shows without having it, ends without a break.
+        if (line < lines_->Count()) text += LineBreak;
     }
     return text;
 }
