@@ -1333,13 +1333,15 @@ TCustomSynEdit* TSynEditMark::GetEdit() {
     return edit_;
 }
 
+// A mark on line -1 stands on no row: the editor repaints the whole gutter for it.
 void TSynEditMark::invalidateGutterLine() {
-    if (edit_ != nullptr && line_ > 0) edit_->InvalidateGutterLines(line_, line_);
+    if (edit_ != nullptr) edit_->InvalidateGutterLines(line_, line_);
 }
 
 void TSynEditMark::SetLine(Integer Value) {
     if (visible_ && edit_ != nullptr) {
-        invalidateGutterLine();
+        // Coming from no row, the mark left nothing behind to repaint.
+        if (line_ > 0) invalidateGutterLine();
         line_ = Value;
         invalidateGutterLine();
     } else {

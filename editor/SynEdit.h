@@ -593,8 +593,8 @@ private:
     void recordInsertion(TSynChangeReason Reason, TBufferCoord Start, TBufferCoord End,
                          const AnsiString& Text);
     // RecordPadding: the caller records the normal-mode insertion, and with it its padding.
-    void replaceSelection(TSynSelectionMode PasteMode, const char* Value, bool AddToUndoList,
-                          bool RecordPadding);
+    TBufferCoord replaceSelection(TSynSelectionMode PasteMode, const char* Value, bool AddToUndoList,
+                                  bool RecordPadding);
     void insertText(TSynSelectionMode PasteMode, const char* Value, bool AddToUndoList, bool RecordPadding);
     void recordInsertionPadding(TBufferCoord LineEnd, TBufferCoord InsertedAt);
     Integer insertNormal(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret);
@@ -606,7 +606,6 @@ private:
     void recordPasteStart();
     void recordPasteEnd();
     void orderSelectionEnds();
-    TBufferCoord replacementStart() const;
     void pastePrivateBlock(const TSynEditBlock& Block);
     void pastePlainText(const AnsiString& Text);
     void updateScrollBarsDespitePaintLock();

@@ -1346,22 +1346,19 @@ void TCustomSynEdit::DoTabKey() {
     EnsureCursorPosVisible();
 }
 
-// Shift+Tab goes back to the start of the word above (smart tabs) or to the
-// previous tab stop, removing only the blanks it passes: text before the
-// caret is never deleted by it.
+// Shift+Tab removes back to the start of the word above (smart tabs) or to
+// the previous tab stop. Inside the line the way to the stop ends at the
+// first character that is not blank; from the line's end it takes all that
+// lies after the stop, words too. Either is one undo step: nothing is lost.
 Integer TCustomSynEdit::shiftTabColumn() const {
-    const AnsiString line = GetLineText();
-    const auto charBefore = [&](Integer X) { return line[static_cast<std::size_t>(X - 2)]; };
     const Integer smartTarget = smartShiftTabColumn();
-    if (smartTarget < caretX_) {
-        Integer newX = std::min(caretX_, std::max(smartTarget, lengthOf(line) + 1));
-        while (newX > smartTarget && isBlank(charBefore(newX)))
-            --newX;
-        return newX;
-    }
+    if (smartTarget != caretX_) return smartTarget;
+    const AnsiString line = GetLineText();
     // At column 1 with tab width 1 the stop would fall on column 0, left of the line's first character.
     const Integer previousStop = std::max(((caretX_ - 2) / tabWidth_) * tabWidth_ + 1, 1);
-    Integer newX = std::min(caretX_, std::max(previousStop, lengthOf(line) + 1));
+    if (caretX_ > lengthOf(line)) return previousStop;
+    const auto charBefore = [&](Integer X) { return line[static_cast<std::size_t>(X - 2)]; };
+    Integer newX = caretX_;
     if (newX > previousStop && charBefore(newX) == '\t') return newX - 1;
     while (newX > previousStop && charBefore(newX) == ' ')
         --newX;

@@ -241,7 +241,11 @@ void TCustomSynEdit::dropText(TCustomSynEdit& Source, bool Moving) {
             dropPosition.Line -= last.Line - first.Line;
         }
     }
+    // A drop past the line's end pads the line out to it; undo takes the blanks out again.
+    const TBufferCoord lineEnd =
+        BufferCoord(lengthOf(lines_->Get(dropPosition.Line - 1)) + 1, dropPosition.Line);
     insertDroppedText(dropPosition, text);
+    recordInsertionPadding(lineEnd, dropPosition);
     recordInsertion(sameEditor ? crDragDropInsert : crInsert, dropPosition, blockEnd_, SelText());
     SetBlockEnd(CaretXY());
     CommandProcessor(ecSelGotoXY, '\0', &dropPosition);

@@ -432,7 +432,8 @@ AnsiString TCustomSynEdit::lineSelText(TBufferCoord First, TBufferCoord Last) co
     AnsiString text;
     for (Integer line = First.Line; line <= Last.Line; ++line) {
         text += lines_->Get(line - 1);
-        if (line != lines_->Count()) text += LineBreak;
+        // The last line, or the one line an empty editor shows without having it, ends without a break.
+        if (line < lines_->Count()) text += LineBreak;
     }
     return text;
 }
@@ -615,7 +616,10 @@ void TCustomSynEdit::Redo() {
 
 // One step: the newest item and those that belong with it, either a
 // bracketed group up to its other marker, or the items of one change number
-// (with eoGroupUndo also the following items of the same reason).
+// (with eoGroupUndo also the following items of the same reason). A change
+// the grouping reaches is taken whole: stopping between its items (the
+// deletion and the insertion of an overwrite, say) would leave a text that
+// never existed.
 void TCustomSynEdit::undoOrRedoStep(TSynEditUndoList& From, TSynEditUndoList& To, bool Undoing) {
     TSynChangeReason lastReason = From.LastChangeReason();
     const TSynChangeReason closingMarker = matchingMarker(lastReason, Undoing);
@@ -623,6 +627,7 @@ void TCustomSynEdit::undoOrRedoStep(TSynEditUndoList& From, TSynEditUndoList& To
     const TSynEditUndoItem* item = From.PeekItem();
     if (item == nullptr) return;
     const Integer stepNumber = item->ChangeNumber;
+    Integer changeNumber = stepNumber;
     const Integer savedNumber = To.GetBlockChangeNumber();
     // Every item recorded during the step shares its number, so that the
     // reverse is taken back as one step too.
@@ -637,10 +642,11 @@ void TCustomSynEdit::undoOrRedoStep(TSynEditUndoList& From, TSynEditUndoList& To
             if (bracketed)
                 keepGoing = From.LastChangeReason() != closingMarker;
             else
-                keepGoing = item->ChangeNumber == stepNumber ||
+                keepGoing = item->ChangeNumber == changeNumber ||
                             (options_.Contains(eoGroupUndo) && item->Reason == lastReason &&
                              lastReason != crIndent && lastReason != crUnindent);
             lastReason = item->Reason;
+            changeNumber = item->ChangeNumber;
         }
         if (bracketed && From.LastChangeReason() == closingMarker) {
             processItem();
@@ -816,12 +822,20 @@ void TCustomSynEdit::leaveScrollPastEol() {
     InternalSetCaretXY(CaretXY());
 }
 
-// Selecting resets the active mode to SelectionMode; the recorded text is
-// taken and replaced in the mode it was recorded in, or a line or column
-// block would be handled as normal text.
+// The recorded range is selected, and its text then taken and replaced, in
+// the mode it was recorded in, whatever mode the user has chosen since:
+// normal mode would pull ends past a line's end back to it, and a line block
+// recorded there could shrink to nothing.
 void TCustomSynEdit::selectRecordedRange(const TSynEditUndoItem& Item) {
-    SetCaretAndSelection(Item.StartPos, Item.StartPos, Item.EndPos);
-    activeSelectionMode_ = Item.SelectionMode;
+    const TSynSelectionMode userMode = selectionMode_;
+    selectionMode_ = Item.SelectionMode;
+    try {
+        SetCaretAndSelection(Item.StartPos, Item.StartPos, Item.EndPos);
+    } catch (...) {
+        selectionMode_ = userMode;
+        throw;
+    }
+    selectionMode_ = userMode;
 }
 
 // The caret and selection items swap the current state for the recorded one.

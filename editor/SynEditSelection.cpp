@@ -319,9 +319,12 @@ void TCustomSynEdit::SetSelTextPrimitiveEx(TSynSelectionMode PasteMode, const ch
 
 // The blanks that carry a normal-mode insertion out to a caret past the line
 // end can only be measured between the deletion and the insertion, so the
-// callers that record the insertion itself have them recorded here.
-void TCustomSynEdit::replaceSelection(TSynSelectionMode PasteMode, const char* Value, bool AddToUndoList,
-                                      bool RecordPadding) {
+// callers that record the insertion itself have them recorded here. They
+// record it from the place returned: where the deletion left the caret, which
+// for a column block is on its last line, not at the selection's start.
+TBufferCoord TCustomSynEdit::replaceSelection(TSynSelectionMode PasteMode, const char* Value,
+                                              bool AddToUndoList, bool RecordPadding) {
+    TBufferCoord insertedAt;
     WithPaintLock([&] {
         lines_->BeginUpdate();
         try {
@@ -336,6 +339,7 @@ void TCustomSynEdit::replaceSelection(TSynSelectionMode PasteMode, const char* V
                     caret.Line = BB.Line;
                 InternalSetCaretXY(caret);
             }
+            insertedAt = GetCaretXY();
             if (Value != nullptr && *Value != '\0')
                 insertText(PasteMode, Value, AddToUndoList, RecordPadding);
             if (caretY_ < 1) InternalSetCaretY(1);
@@ -345,6 +349,7 @@ void TCustomSynEdit::replaceSelection(TSynSelectionMode PasteMode, const char* V
         }
         lines_->EndUpdate();
     });
+    return insertedAt;
 }
 
 // Returns where the caret goes. A column block removes no line, so the caret
@@ -510,13 +515,17 @@ Integer TCustomSynEdit::insertColumn(const std::vector<AnsiString>& Pieces, TBuf
             // Below the last line the block grows the text by padded lines.
             lines_->Add(AnsiString());
             ++inserted;
-            if (AddToUndoList) {
+            // An empty editor shows its one line without holding it: adding that line breaks none.
+            if (AddToUndoList && Caret.Line > 1) {
                 const TBufferCoord lineEnd =
                     BufferCoord(lengthOf(lines_->Get(Caret.Line - 2)) + 1, Caret.Line - 1);
                 UndoList()->AddChange(crLineBreak, lineEnd, lineEnd, AnsiString(), smNormal);
             }
             ProperSetLine(Caret.Line - 1,
                           AnsiString(static_cast<std::size_t>(insertColumn - 1), ' ') + piece);
+            // Left in the new line, the blanks would meet the indent a redone line break copies.
+            if (AddToUndoList)
+                recordInsertionPadding(BufferCoord(1, Caret.Line), BufferCoord(insertColumn, Caret.Line));
             recordColumnInsert(insertColumn, Caret.Line, piece, AddToUndoList);
         }
         if (!lastPiece) ++Caret.Line;
@@ -525,11 +534,15 @@ Integer TCustomSynEdit::insertColumn(const std::vector<AnsiString>& Pieces, TBuf
     return inserted;
 }
 
+// Each line's piece is recorded in the active mode, but never as lines: a
+// column block pasted while lines are chosen would otherwise be taken back
+// with the whole line it went into.
 void TCustomSynEdit::recordColumnInsert(Integer Column, Integer Line, const AnsiString& Piece,
                                         bool AddToUndoList) {
     if (!AddToUndoList) return;
+    const TSynSelectionMode mode = activeSelectionMode_ == smLine ? smColumn : activeSelectionMode_;
     UndoList()->AddChange(crInsert, BufferCoord(Column, Line), BufferCoord(Column + lengthOf(Piece), Line),
-                          AnsiString(), activeSelectionMode_);
+                          AnsiString(), mode);
 }
 
 // Blanks that carried an insertion out to a position past the line end are
@@ -689,20 +702,9 @@ void TCustomSynEdit::orderSelectionEnds() {
     blockBegin_ = begin;
 }
 
-// Without a selection the text goes in at the caret, wherever an earlier
-// selection left its collapsed ends; the undo record must start there too.
-TBufferCoord TCustomSynEdit::replacementStart() const {
-    return GetSelAvail() ? GetBlockBegin() : GetCaretXY();
-}
-
 void TCustomSynEdit::pastePrivateBlock(const TSynEditBlock& Block) {
-    TBufferCoord start = GetCaretXY();
-    if (GetSelAvail()) {
-        start = GetBlockBegin();
-        if (activeSelectionMode_ == smLine) start.Char = 1;
-        orderSelectionEnds();
-    }
-    replaceSelection(Block.Mode, Block.Text.c_str(), true, true);
+    orderSelectionEnds();
+    const TBufferCoord start = replaceSelection(Block.Mode, Block.Text.c_str(), true, true);
     const TBufferCoord end = GetCaretXY();
     switch (Block.Mode) {
     case smNormal:
@@ -723,8 +725,7 @@ void TCustomSynEdit::pastePrivateBlock(const TSynEditBlock& Block) {
 void TCustomSynEdit::pastePlainText(const AnsiString& Text) {
     if (!GetSelAvail()) activeSelectionMode_ = selectionMode_;
     orderSelectionEnds();
-    const TBufferCoord start = replacementStart();
-    replaceSelection(activeSelectionMode_, Text.c_str(), true, true);
+    const TBufferCoord start = replaceSelection(activeSelectionMode_, Text.c_str(), true, true);
     if (activeSelectionMode_ != smColumn) recordInsertion(crPaste, start, GetCaretXY(), GetSelText());
 }
 
@@ -807,8 +808,7 @@ void TCustomSynEdit::SetSelTextExternal(const AnsiString& Value) {
         else
             activeSelectionMode_ = selectionMode_;
         orderSelectionEnds();
-        const TBufferCoord start = replacementStart();
-        replaceSelection(activeSelectionMode_, Value.c_str(), true, true);
+        const TBufferCoord start = replaceSelection(activeSelectionMode_, Value.c_str(), true, true);
         if (!Value.empty() && activeSelectionMode_ != smColumn)
             recordInsertion(crInsert, start, GetCaretXY(), AnsiString());
     } catch (...) {
@@ -848,6 +848,13 @@ void TCustomSynEdit::SetActiveSelectionMode(TSynSelectionMode Value) {
     if (activeSelectionMode_ == Value) return;
     if (GetSelAvail()) InvalidateSelection();
     activeSelectionMode_ = Value;
+    // A block made in another mode may reach past line ends, where a normal
+    // selection never does: deleting it, undoing that or typing over it would
+    // pad the lines out to its ends.
+    if (Value == smNormal) {
+        blockBegin_ = clampBlockPosition(blockBegin_);
+        blockEnd_ = clampBlockPosition(blockEnd_);
+    }
     if (GetSelAvail()) InvalidateSelection();
     StatusChanged(TSynStatusChanges{scSelection});
 }

@@ -405,16 +405,19 @@ TEST_F(SynEditCommandsTest, TabIndentAndCaseCommands) {
         C("shift tab back to the tab stop", "        x", {9, 1}, ecShiftTab, "    x", {5, 1})
             .without(noSmart)
             .undo({crSilentDelete}),
-        C("shift tab at the line end keeps the text", "    abc", {8, 1}, ecShiftTab, "    abc", {8, 1})
-            .without(noSmart),
+        C("shift tab at the line end removes back to the tab stop", "    abc", {8, 1}, ecShiftTab, "    ",
+          {5, 1})
+            .without(noSmart)
+            .undo({crSilentDelete}),
         C("shift tab removes trailing blanks", "ab      ", {9, 1}, ecShiftTab, "ab  ", {5, 1})
             .without(noSmart)
             .undo({crSilentDelete}),
         C("shift tab goes to the word above", "abc def\nabc    x", {8, 2}, ecShiftTab, "abc def\nabc x",
           {5, 2})
             .undo({crSilentDelete}),
-        C("shift tab never removes text", "abc def\nabcdefgx", {8, 2}, ecShiftTab, "abc def\nabcdefgx",
-          {8, 2}),
+        C("shift tab removes text back to the word above", "abc def\nabcdefgx", {8, 2}, ecShiftTab,
+          "abc def\nabcdx", {5, 2})
+            .undo({crSilentDelete}),
         C("block indent of whole lines", "a\nb\nc\nd", {1, 4}, ecBlockIndent, "\ta\n\tb\n\tc\nd", {1, 4})
             .from({1, 1})
             .without(realTabs)

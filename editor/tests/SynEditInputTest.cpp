@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -732,6 +733,63 @@ TEST_F(SynEditInputTest, APasteOverASelectionIsUndoneAndRedoneAsOneStep) {
     edit->Redo();
     EXPECT_EQ(edit->Text(), "hello there");
     EXPECT_FALSE(edit->CanRedo());
+}
+
+// Overwriting a character and typing over a selection each leave a deletion
+// and an insertion; typing grouped with them must not stop between the two.
+TEST_F(SynEditInputTest, TypingGroupedWithAReplacementIsUndoneToTheTextBeforeBoth) {
+    const auto overwrite = [&] {
+        click(pointOf(2, 1));
+        press(VK_INSERT);
+        typeText("x");
+        press(VK_INSERT);
+    };
+    const auto typeOverSelection = [&] {
+        drag(pointOf(2, 1), pointOf(3, 1));
+        typeText("x");
+    };
+    for (const auto& replace : {std::function<void()>(overwrite), std::function<void()>(typeOverSelection)}) {
+        setText("abc");
+        replace();
+        click(pointOf(1, 1));
+        typeText("y");
+        ASSERT_EQ(edit->Text(), "yaxc");
+        press('Z', {VK_CONTROL});
+        EXPECT_EQ(edit->Text(), "abc");
+        press('Z', {VK_CONTROL, VK_SHIFT});
+        EXPECT_EQ(edit->Text(), "yaxc");
+    }
+}
+
+// The deleted block lay past the end of its line; selected again in normal
+// mode it would shrink to nothing, and redo would delete nothing.
+TEST_F(SynEditInputTest, ALineDeletionIsRedoneAfterSwitchingBackToNormalSelection) {
+    setText("ab\r\ncd");
+    press('L', {VK_CONTROL, VK_SHIFT});
+    click(pointOf(5, 1));
+    press(VK_RIGHT, {VK_SHIFT});
+    press(VK_DELETE);
+    ASSERT_EQ(edit->Text(), "cd");
+    press('N', {VK_CONTROL, VK_SHIFT});
+    press('Z', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "ab\r\ncd");
+    press('Z', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(edit->Text(), "cd");
+    EXPECT_EQ(edit->SelectionMode(), smNormal);
+}
+
+// At the line's end Shift+Tab takes the word after the tab stop with it.
+TEST_F(SynEditInputTest, ShiftTabAtTheLineEndIsTakenBackByOneUndo) {
+    setOption(eoSmartTabs, false);
+    edit->SetTabWidth(4);
+    setText("    abc");
+    click(pointOf(8, 1));
+    press(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(edit->Text(), "    ");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(5, 1));
+    press('Z', {VK_CONTROL});
+    EXPECT_EQ(edit->Text(), "    abc");
+    EXPECT_EQ(edit->CaretXY(), BufferCoord(8, 1));
 }
 
 TEST_F(SynEditInputTest, ATrailingGroupBreakMovesBetweenTheLists) {

@@ -368,8 +368,10 @@ TEST_F(SynEditSelectionTest, ColumnInsertionBelowTheTextAppendsPaddedLinesAndRec
     const std::vector<RecordedChange> expected{
         {crInsert, BufferCoord(3, 2), BufferCoord(5, 2), "", smNormal},
         {crLineBreak, BufferCoord(6, 2), BufferCoord(6, 2), "", smNormal},
+        {crWhiteSpaceAdd, BufferCoord(1, 3), BufferCoord(3, 3), "", smNormal},
         {crInsert, BufferCoord(3, 3), BufferCoord(4, 3), "", smNormal},
         {crLineBreak, BufferCoord(4, 3), BufferCoord(4, 3), "", smNormal},
+        {crWhiteSpaceAdd, BufferCoord(1, 4), BufferCoord(3, 4), "", smNormal},
         {crInsert, BufferCoord(3, 4), BufferCoord(4, 4), "", smNormal},
     };
     EXPECT_EQ(undoItems(), expected);

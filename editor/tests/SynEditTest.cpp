@@ -9,9 +9,29 @@
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Windows.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <filesystem>
+#include <string>
 
 namespace {
+
+// The family the system's font match gives for Family: another one when Family is not installed.
+std::string matchedFamily(const char* Family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    std::string matched;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        matched = reinterpret_cast<const char*>(family);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return matched;
+}
 
 class SynEditTest : public SynEditOnFormTest {
 protected:
@@ -235,6 +255,9 @@ TEST_F(SynEditTest, GutterShowsRightAlignedLineNumbers) {
 // with no style, whatever the last token painted, and drawing them leaves the
 // cell width alone. Bold is wider than normal in DejaVu Sans.
 TEST_F(SynEditTest, LineNumbersKeepTheirStyleAndTheCellWidth) {
+    const std::string family = matchedFamily("DejaVu Sans");
+    if (family != "DejaVu Sans")
+        GTEST_SKIP() << "DejaVu Sans is not installed; the font match gives " << family;
     TSynJScriptSyn highlighter(nullptr);
     edit->Font()->SetName("DejaVu Sans");
     edit->SetHighlighter(&highlighter);
@@ -377,6 +400,24 @@ TEST_F(SynEditInvalidationTest, ChangesWhileTheBufferChangesAreCollected) {
     ASSERT_FALSE(edit->invalidated.empty());
     const Integer h = edit->LineHeight();
     EXPECT_EQ(edit->invalidated[0], (TRect{edit->GutterWidth(), 0, edit->ClientWidth(), 3 * h}));
+}
+
+// Line -1 is no row: a mark moved there repaints its old row and the whole gutter.
+TEST_F(SynEditInvalidationTest, AMarkMovedToLineMinusOneRepaintsTheWholeGutter) {
+    auto* mark = new TSynEditMark(edit);
+    mark->SetLine(3);
+    mark->SetVisible(true);
+    edit->Marks()->Add(mark);
+    edit->invalidated.clear();
+    mark->SetLine(-1);
+    const Integer h = edit->LineHeight();
+    const Integer g = edit->GutterWidth();
+    EXPECT_EQ(edit->invalidated,
+              (std::vector<TRect>{TRect{0, 2 * h, g, 3 * h}, TRect{0, 0, g, edit->ClientHeight()}}));
+    edit->invalidated.clear();
+    mark->SetLine(2);
+    EXPECT_EQ(edit->invalidated, (std::vector<TRect>{TRect{0, h, g, 2 * h}}))
+        << "coming back repaints only its new row";
 }
 
 TEST_F(SynEditTest, MarkListOwnsMarksAndKeepsOnlyBookmarksOnClearLine) {
