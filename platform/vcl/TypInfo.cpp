@@ -181,6 +181,12 @@ TClass FindClassOfType(std::type_index Type) {
     return found == r.classesByType.end() ? nullptr : found->second.get();
 }
 
+std::size_t DescribedClassCount() {
+    Registries& r = registries();
+    std::lock_guard guard(r.lock);
+    return r.classesByType.size();
+}
+
 TClass ClassOfType(std::type_index Type) {
     TClass found = FindClassOfType(Type);
     if (!found) raiseClassNotFound(ClassNameOfType(Type));
