@@ -32,11 +32,17 @@ void PaintGradient(TCanvas* Canvas, Integer Width, Integer Height, Integer BlueF
     TBitmap gradient;
     gradient.SetSize(Width, Height);
     if (Width > 0 && Height > 0) {
+        // Red follows the column alone, green and blue the row alone.
+        std::vector<std::uint32_t> columns(static_cast<std::size_t>(Width));
+        for (Integer x = 0; x < Width; ++x)
+            columns[static_cast<std::size_t>(x)] = dibPixel(GradientColor(x, 0, Width, Height, 0));
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
-        for (Integer y = 0; y < Height; ++y)
+        for (Integer y = 0; y < Height; ++y) {
+            const std::uint32_t row = dibPixel(GradientColor(0, y, Width, Height, BlueFactor));
+            std::uint32_t* line = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
             for (Integer x = 0; x < Width; ++x)
-                pixels[static_cast<std::size_t>(y) * Width + x] =
-                    dibPixel(GradientColor(x, y, Width, Height, BlueFactor));
+                line[x] = columns[static_cast<std::size_t>(x)] | row;
+        }
         BITMAPINFO topDown{};
         topDown.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         topDown.bmiHeader.biWidth = Width;

@@ -9,6 +9,8 @@
 
 #include <poll.h>
 
+#include <string>
+
 namespace {
 
 // A window may be gone, or be input-only, by the time the watch asks about
@@ -38,8 +40,8 @@ bool seenByUser(const XEvent& event) {
 
 } // namespace
 
-FirstWindowPainted::FirstWindowPainted(const std::string& display)
-    : connection_(XOpenDisplay(display.c_str())) {
+FirstWindowPainted::FirstWindowPainted(const std::string& display, const std::string& mainWindowTitle)
+    : connection_(XOpenDisplay(display.c_str())), mainWindowTitle_(mainWindowTitle) {
     if (!connection_) return;
     int damageErrors = 0;
     if (!XDamageQueryExtension(connection_, &damageEvents_, &damageErrors)) {
@@ -70,11 +72,23 @@ bool FirstWindowPainted::drawingSeen() {
         if (event.type == CreateNotify) {
             XDamageCreate(connection_, event.xcreatewindow.window, XDamageReportNonEmpty);
             XFlush(connection_);
-        } else if (event.type == damageEvents_ + XDamageNotify && seenByUser(event)) {
+        } else if (event.type == damageEvents_ + XDamageNotify && seenByUser(event) &&
+                   isMainWindow(reinterpret_cast<const XDamageNotifyEvent&>(event).drawable)) {
             return true;
         }
     }
     return false;
+}
+
+// A program names its window before mapping it, so the name is there by the
+// time the window's first drawing is reported.
+bool FirstWindowPainted::isMainWindow(unsigned long window) const {
+    if (mainWindowTitle_.empty()) return true;
+    char* name = nullptr;
+    if (!XFetchName(connection_, window, &name) || !name) return false;
+    const bool named = std::string(name).find(mainWindowTitle_) != std::string::npos;
+    XFree(name);
+    return named;
 }
 
 bool FirstWindowPainted::Wait(std::chrono::milliseconds timeout) {

@@ -14,8 +14,10 @@
 class FirstWindowPainted {
 public:
     // Watching starts at once; nothing is seen when the display cannot be
-    // opened or lacks the damage extension.
-    explicit FirstWindowPainted(const std::string& display);
+    // opened or lacks the damage extension. With a title, only a window whose
+    // name holds it counts: a program that shows a splash window first is
+    // timed to its main window.
+    explicit FirstWindowPainted(const std::string& display, const std::string& mainWindowTitle = {});
     FirstWindowPainted(const FirstWindowPainted&) = delete;
     FirstWindowPainted& operator=(const FirstWindowPainted&) = delete;
     ~FirstWindowPainted();
@@ -29,7 +31,9 @@ public:
 
 private:
     bool drawingSeen();
+    bool isMainWindow(unsigned long window) const;
 
     struct _XDisplay* connection_;
+    std::string mainWindowTitle_;
     int damageEvents_ = 0;
 };

@@ -6,6 +6,8 @@
 // other, writes its memory figures and ends.
 //
 //   program_probe paint    ends after "painted"
+//   program_probe show     writes "painted" and goes on until it is ended, so that
+//                          a watcher can still ask the server about its window
 //   program_probe walk     "painted", "memory started ...", the walk, "memory walked ...", then ends
 //
 // Memory lines: "<when> peak=<kB> anon=<kB> engine=<kB>": the peak resident
@@ -36,7 +38,9 @@
 
 namespace {
 
-bool walking = false;
+enum class Run { Paint, Show, Walk };
+
+Run run = Run::Paint;
 bool painted = false;
 
 long statusField(const std::string& File, const std::string& Field) {
@@ -101,8 +105,8 @@ void mainWindowPainted(HWND window) {
     painted = true;
     std::printf("painted\n");
     std::fflush(stdout);
-    if (!walking) std::_Exit(0);
-    SetTimer(nullptr, 0, 0, walkEveryScript);
+    if (run == Run::Paint) std::_Exit(0);
+    if (run == Run::Walk) SetTimer(nullptr, 0, 0, walkEveryScript);
 }
 
 class ReportingHeadlessBackend : public HeadlessBackend {
@@ -131,7 +135,8 @@ std::shared_ptr<Backend> openBackend() {
 
 int main(int argc, char** argv) {
     LayHeapInLargePages();
-    walking = argc > 1 && std::string(argv[1]) == "walk";
+    const std::string mode = argc > 1 ? argv[1] : "";
+    run = mode == "walk" ? Run::Walk : mode == "show" ? Run::Show : Run::Paint;
     InstallAsBackend(openBackend());
     return WinMain();
 }

@@ -1,25 +1,23 @@
 // The whole program's start-up and memory, measured on the program's own
-// entry (program_probe): from exec to the main window's first paint on the
-// screen, the splash window's pauses turned off, headless and on a private X
-// server, with the demo library and with a library of 10,000 scripts, and a
-// bare GTK window's first paint on the same server as the floor; then
-// the memory of the program's process after start-up and after showing every
-// demo script, the web engine's processes apart.
+// entry (program_probe), the splash window's pauses turned off.
 //
-// On the X server both sides are timed to the same point: from exec until
-// the process writes "painted", which both do at the end of the GTK frame
-// that first draws their window, after a round trip to the server, so that
-// the server has that frame's pixels. Headless, the program writes it when
-// its first frame is presented. Two GTK programs from the system's packages
-// (make bench-deps) are timed on the same server from outside, to the first
-// drawing the server sees in their first window; the program's splash
-// window comes first, so its own figure, to the main window, is the stricter.
-#include "FirstWindowPainted.h"
+// On a private X server every program is timed alike, from its start to the
+// first pixels the server sees in its main window, each start watched by a
+// fresh watcher process (first_pixels_watch): the program, with the demo
+// library and with a library of 10,000 scripts, beside a bare GTK window and
+// two GTK programs from the system's packages (make bench-deps), one after
+// the other in every iteration; the counters give the ratios to the bare
+// window and to the peers' median. Headless, the program is timed until it
+// writes "painted", when its first frame is presented.
+//
+// Then the memory of the program's process after start-up and after
+// showing every demo script, the web engine's processes apart.
 #include "platform/backend/tests/PrivateXServer.h"
 #include "tests/program/TestDatabases.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +33,9 @@ constexpr int scaleCategories = 20;
 const std::string programFolder = QUORVANE_PROGRAM_FOLDER;
 const std::string probe = programFolder + "/program_probe";
 const std::string bareWindow = programFolder + "/bare_window_probe";
+const std::string watcher = programFolder + "/first_pixels_watch";
+// The start of the main window's caption, which the splash window before it lacks.
+const std::string mainWindowTitle = "Quorvane v";
 
 // A private folder for the settings, registry, caches and temporary files of
 // the runs, removed at exit.
@@ -104,12 +105,11 @@ bool needsDisplay(benchmark::State& state, bool Desktop) {
     return true;
 }
 
-void startUntilPainted(benchmark::State& state, bool Desktop, const std::string& Library) {
-    if (needsDisplay(state, Desktop)) return;
+void startUntilPainted(benchmark::State& state, const std::string& Library) {
     ProbeSettings settings(Library);
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        ChildProcess program({probe, "paint"}, environmentFor(Desktop));
+        ChildProcess program({probe, "paint"}, environmentFor(false));
         const bool painted = program.WaitForLine("painted", paintTimeout).has_value();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -118,71 +118,101 @@ void startUntilPainted(benchmark::State& state, bool Desktop, const std::string&
 }
 
 void BM_StartupToFirstPaint_Headless(benchmark::State& state) {
-    startUntilPainted(state, false, {});
-}
-void BM_StartupToFirstPaint_Xvfb(benchmark::State& state) {
-    startUntilPainted(state, true, {});
+    startUntilPainted(state, {});
 }
 void BM_StartupToFirstPaint_10000Scripts_Headless(benchmark::State& state) {
-    startUntilPainted(state, false, scaleLibrary());
-}
-void BM_StartupToFirstPaint_10000Scripts_Xvfb(benchmark::State& state) {
-    startUntilPainted(state, true, scaleLibrary());
-}
-// The floor under BM_StartupToFirstPaint_Xvfb on this machine and server.
-void BM_BareGtkWindowFirstPaint_Xvfb(benchmark::State& state) {
-    if (needsDisplay(state, true)) return;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        ChildProcess window({bareWindow}, environmentFor(true));
-        const bool painted = window.WaitForLine("painted", paintTimeout).has_value();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        if (!painted) state.SkipWithError("the bare window was never painted");
-    }
+    startUntilPainted(state, scaleLibrary());
 }
 
-// Programs like ours, each writing its settings into a folder of its own.
-void BM_GtkPeerFirstPaint_Xvfb(benchmark::State& state, const std::string& program) {
-    if (needsDisplay(state, true)) return;
-    if (!ProgramOnPath(program)) {
-        state.SkipWithError((program + " is not installed (make bench-deps)").c_str());
-        return;
-    }
-    FirstWindowPainted painted(sharedServer()->Display());
-    if (!painted.Watching()) {
-        state.SkipWithError("the X server cannot be watched");
-        return;
-    }
+// A program started on the X server, and how the watch knows its main window.
+struct DesktopStart {
+    std::string name;
+    std::vector<std::string> command;
+    std::string mainWindowTitle;
+};
+
+// Seconds from the start of the program to the first pixels of its main
+// window on the server, each start watched by a watcher of its own; nothing
+// when the window was never drawn.
+std::optional<double> secondsToMainWindowPixels(const DesktopStart& Start) {
+    ChildProcess watch({watcher, sharedServer()->Display(), Start.mainWindowTitle}, {});
+    if (!watch.WaitForLine("watching", paintTimeout)) return std::nullopt;
     Environment environment = environmentFor(true);
-    environment["XDG_CONFIG_HOME"] = (scratch() / program).string();
+    // Each peer writes its settings into a folder of its own.
+    environment["XDG_CONFIG_HOME"] = (scratch() / Start.name).string();
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess program(Start.command, environment);
+    if (!watch.WaitForLine("drawn", paintTimeout)) return std::nullopt;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+const DesktopStart bareWindowStart{"bare", {bareWindow}, {}};
+
+// Programs like ours from the system's packages (make bench-deps).
+std::vector<DesktopStart> installedPeers() {
+    std::vector<DesktopStart> peers;
+    for (const char* program : {"mousepad", "gcolor3"})
+        if (ProgramOnPath(program)) peers.push_back({program, {program}, {}});
+    return peers;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The program's main window, timed beside a bare GTK window and the peers in
+// every iteration, so that all meet the same load of the machine; the
+// ratios are of the mean times.
+void firstPixelsBesidePeers(benchmark::State& state, const std::string& Library) {
+    if (needsDisplay(state, true)) return;
+    ProbeSettings settings(Library);
+    const DesktopStart ours{"quorvane", {probe, "show"}, mainWindowTitle};
+    const std::vector<DesktopStart> peers = installedPeers();
+    double oursSeconds = 0, bareSeconds = 0;
+    std::vector<double> peerSeconds(peers.size(), 0.0);
     for (auto _ : state) {
-        painted.Restart();
-        const auto started = std::chrono::steady_clock::now();
-        ChildProcess peer({program}, environment);
-        const bool seen = painted.Wait(paintTimeout);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        if (!seen) state.SkipWithError((program + " never drew into a window").c_str());
+        const std::optional<double> seconds = secondsToMainWindowPixels(ours);
+        const std::optional<double> bare = secondsToMainWindowPixels(bareWindowStart);
+        if (!seconds || !bare) {
+            state.SkipWithError(seconds ? "the bare window was never drawn" : "the main window was never drawn");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        oursSeconds += *seconds;
+        bareSeconds += *bare;
+        for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+            const std::optional<double> peerStart = secondsToMainWindowPixels(peers[peer]);
+            if (!peerStart) {
+                state.SkipWithError((peers[peer].name + " never drew into a window").c_str());
+                return;
+            }
+            peerSeconds[peer] += *peerStart;
+        }
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["bare_window_ms"] = bareSeconds / iterations * 1000;
+    state.counters["ratio_to_bare_window"] = oursSeconds / bareSeconds;
+    for (std::size_t peer = 0; peer < peers.size(); ++peer)
+        state.counters[peers[peer].name + "_ms"] = peerSeconds[peer] / iterations * 1000;
+    if (!peers.empty()) state.counters["ratio_to_peers_median"] = oursSeconds / median(peerSeconds);
+}
+
+void BM_MainWindowFirstPixels_Xvfb(benchmark::State& state) {
+    firstPixelsBesidePeers(state, {});
+}
+void BM_MainWindowFirstPixels_10000Scripts_Xvfb(benchmark::State& state) {
+    firstPixelsBesidePeers(state, scaleLibrary());
 }
 
 BENCHMARK(BM_StartupToFirstPaint_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupToFirstPaint_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareGtkWindowFirstPaint_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_GtkPeerFirstPaint_Xvfb, text_editor, std::string("mousepad"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK_CAPTURE(BM_GtkPeerFirstPaint_Xvfb, colour_picker, std::string("gcolor3"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_MainWindowFirstPixels_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Headless)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Xvfb)
+BENCHMARK(BM_MainWindowFirstPixels_10000Scripts_Xvfb)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -9,6 +9,7 @@
 #include "platform/vcl/Resources.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace formtext;
 
@@ -179,10 +180,12 @@ struct TReader::State {
     // While the resources of several classes are read into one root, Loaded
     // waits for the last of them.
     std::vector<TComponent*>* sharedLoaded = nullptr;
-    // The classes of the root's fields, found once per root: a form's
-    // resource names hundreds of components, and its class has as many fields.
+    // The classes of the root's fields by their upper-case names, found once
+    // per root: a form's resource names hundreds of components, and its class
+    // has as many fields. Of two classes with one name, the later field's counts.
     TComponent* fieldClassesRoot = nullptr;
-    std::vector<TClass> fieldClasses;
+    std::size_t fieldClassesDescribed = 0;
+    std::unordered_map<AnsiString, TClass> fieldClasses;
 };
 
 TReader::TReader(const AnsiString& Text) : state_(std::make_unique<State>()) {
@@ -247,21 +250,23 @@ void TReader::ReadData(TComponent* Instance) {
     parent_ = savedParent;
 }
 
-TClass TReader::fieldClassNamed(const AnsiString& Name, bool Afresh) {
-    if (Afresh || state_->fieldClassesRoot != root_) {
-        state_->fieldClasses = ClassTypeOf(root_)->FieldClasses();
+TClass TReader::fieldClassNamed(const AnsiString& Name) {
+    // A field's class described since the fields were last looked at is found
+    // only now.
+    const std::size_t described = DescribedClassCount();
+    if (state_->fieldClassesRoot != root_ || state_->fieldClassesDescribed != described) {
+        state_->fieldClasses.clear();
+        for (TClass fieldClass : ClassTypeOf(root_)->FieldClasses())
+            state_->fieldClasses[UpperCase(fieldClass->ClassName())] = fieldClass;
         state_->fieldClassesRoot = root_;
+        state_->fieldClassesDescribed = described;
     }
-    TClass named = nullptr;
-    for (TClass fieldClass : state_->fieldClasses)
-        if (SameText(fieldClass->ClassName(), Name)) named = fieldClass;
-    return named;
+    auto named = state_->fieldClasses.find(UpperCase(Name));
+    return named == state_->fieldClasses.end() ? nullptr : named->second;
 }
 
 TComponent* TReader::createComponent(const FormObject& Node) {
-    // A class met since the fields were last looked at may be a field's.
-    TClass componentClass = fieldClassNamed(Node.ClassName, false);
-    if (!componentClass) componentClass = fieldClassNamed(Node.ClassName, true);
+    TClass componentClass = fieldClassNamed(Node.ClassName);
     if (!componentClass) componentClass = FindClass(Node.ClassName);
     TComponent* component = componentClass->CreateComponent(owner_);
     try {

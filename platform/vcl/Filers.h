@@ -104,7 +104,7 @@ private:
     const formtext::FormValue& takeValue();
     TComponent* createComponent(const formtext::FormObject& Node);
     // The last of the root's field classes with that name; Afresh looks at the fields again.
-    TClass fieldClassNamed(const AnsiString& Name, bool Afresh);
+    TClass fieldClassNamed(const AnsiString& Name);
 
     struct State;
     std::unique_ptr<State> state_;

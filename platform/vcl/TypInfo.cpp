@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -108,13 +109,24 @@ TCollectionItem* TMetaClass::CreateItem(TCollection* Collection) const {
     return createItem_(Collection);
 }
 
+// A class's published properties by upper-case name, the nearest
+// declaration of each: form reading looks up thousands of them by name.
+using PropertyIndex = std::unordered_map<AnsiString, const TPropInfo*>;
+
 const TPropInfo* TMetaClass::FindProperty(const AnsiString& Name) const {
-    for (TClass current = this; current; current = current->ClassParent()) {
-        current->ensureDescribed();
-        for (const auto& property : current->properties_)
-            if (SameText(property->Name, Name)) return property.get();
+    static std::recursive_mutex lock;
+    static std::unordered_map<const TMetaClass*, PropertyIndex> indexes;
+    const std::lock_guard guard(lock);
+    auto [index, made] = indexes.try_emplace(this);
+    if (made) {
+        for (TClass current = this; current; current = current->ClassParent()) {
+            current->ensureDescribed();
+            for (const auto& property : current->properties_)
+                index->second.emplace(UpperCase(property->Name), property.get());
+        }
     }
-    return nullptr;
+    auto found = index->second.find(UpperCase(Name));
+    return found == index->second.end() ? nullptr : found->second;
 }
 
 const TFieldInfo* TMetaClass::FindField(const AnsiString& Name) const {
@@ -179,6 +191,12 @@ TClass FindClassOfType(std::type_index Type) {
     std::lock_guard guard(r.lock);
     auto found = r.classesByType.find(Type);
     return found == r.classesByType.end() ? nullptr : found->second.get();
+}
+
+std::size_t DescribedClassCount() {
+    Registries& r = registries();
+    std::lock_guard guard(r.lock);
+    return r.classesByType.size();
 }
 
 TClass ClassOfType(std::type_index Type) {

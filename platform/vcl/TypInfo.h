@@ -202,6 +202,9 @@ AnsiString ClassNameOfType(const std::type_info& Type);
 AnsiString ClassNameOfType(std::type_index Type);
 // The record of the class described for exactly this type, or null.
 TClass FindClassOfType(std::type_index Type);
+// How many classes have been described so far; it only grows, so a list of
+// classes found earlier is complete while it stays the same.
+std::size_t DescribedClassCount();
 // The record of Object's own class; EClassNotFound when it was not described.
 TClass ClassTypeOf(const TObject* Object);
 // The record of class T; EClassNotFound when it was not described.

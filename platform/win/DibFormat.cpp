@@ -134,6 +134,22 @@ int surfaceRowOfScanLine(const DibLayout& layout, int scanLine) {
     return layout.topDown ? scanLine : layout.height - 1 - scanLine;
 }
 
+// A scan line into a row of colour pixels; the true-colour layouts of
+// pictures and of pixels made in memory go without a call for each pixel.
+void decodeRow(const DibLayout& layout, const Byte* bits, Pixel* row, int width) {
+    constexpr Pixel colourBits = 0x00FFFFFF;
+    if (layout.bitCount == 32 && layout.masks == masks888) {
+        for (int x = 0; x < width; ++x)
+            row[x] = readDword(bits + 4 * x) & colourBits;
+    } else if (layout.bitCount == 24) {
+        for (int x = 0; x < width; ++x)
+            row[x] = pixelOf(bits[3 * x + 2], bits[3 * x + 1], bits[3 * x]);
+    } else {
+        for (int x = 0; x < width; ++x)
+            row[x] = decodePixel(layout, bits, x);
+    }
+}
+
 void storePixel(PixelSurface& target, int x, int y, Pixel pixel) {
     if (x < target.Width() && y >= 0 && y < target.Height())
         target.Set(x, y, target.IsMonochrome() ? NearestMonochrome(pixel) : pixel);
@@ -299,8 +315,12 @@ bool DecodeDibScanLines(const DibLayout& layout, const Byte* bits, std::size_t s
         std::size_t offset = static_cast<std::size_t>(line - firstLine) * stride;
         if (offset + stride > size) return false;
         int y = surfaceRowOfScanLine(layout, line);
-        for (int x = 0; x < layout.width; ++x)
-            storePixel(target, x, y, decodePixel(layout, bits + offset, x));
+        if (target.IsMonochrome()) {
+            for (int x = 0; x < layout.width; ++x)
+                storePixel(target, x, y, decodePixel(layout, bits + offset, x));
+        } else if (y >= 0 && y < target.Height()) {
+            decodeRow(layout, bits + offset, target.Row(y), std::min(layout.width, target.Width()));
+        }
     }
     return true;
 }

@@ -164,6 +164,11 @@ bool StartDesktop() {
     g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) return false;
     desktopThread = std::this_thread::get_id();
+    // The toolkit reads its theme when it makes its first window, the longest
+    // step of a start; reading it now overlaps it with the reading of the
+    // fonts on their own thread, which the program's first form would
+    // otherwise wait for.
+    gtk_settings_get_default();
     return true;
 }
 

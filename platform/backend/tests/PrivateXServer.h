@@ -159,8 +159,10 @@ public:
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
             std::string fd = std::to_string(numbers[1]);
+            // -noreset: a server whose last client leaves would otherwise reset
+            // and turn new connections away for a while.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(numbers[1]);
