@@ -147,20 +147,32 @@ TEST_F(UntrustedLibraryTest, TheExportNoticeNamesOnlyTheFilesCopiedAndWhyOthersW
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"page.htm", "sun.gif", "tile.gif"}));
 }
 
+// A picture of the program folder that the installation made read-only.
+class ReadOnlyPicture {
+public:
+    ReadOnlyPicture() {
+        WriteFile(path, "GIF89a");
+        ::chmod(path.c_str(), 0444);
+    }
+    ~ReadOnlyPicture() { std::remove(path.c_str()); }
+    const std::string name = "read-only-" + std::to_string(::getpid()) + ".gif";
+    const std::string path = ProgramFolder() + "/Scripts/Images/" + name;
+};
+
 TEST_F(UntrustedLibraryTest, ExportedFilesAreTheUsersOwnAndAReadOnlyPageIsRefused) {
-    const std::string programsTile = ProgramFolder() + "/Scripts/Images/tile.gif";
-    ASSERT_EQ(modeOf(programsTile) & 0222, 0u) << "the program folder's pictures are read-only";
-    openLibrary({{"tile", "", "", "\\Scripts\\Images\\tile.gif"}});
+    const ReadOnlyPicture picture;
+    ASSERT_EQ(modeOf(picture.path), 0444u);
+    openLibrary({{"picture", "", "", "\\Scripts\\Images\\" + picture.name}});
     chooseTitle(0);
-    EXPECT_EQ(modeOf(tempDir + "tile.gif"), newFileMode());
+    EXPECT_EQ(modeOf(tempDir + picture.name), newFileMode());
     exportTo(folder + "page.htm");
-    EXPECT_EQ(modeOf(folder + "tile.gif"), newFileMode());
+    EXPECT_EQ(modeOf(folder + picture.name), newFileMode());
     EXPECT_EQ(modeOf(folder + "page.htm"), newFileMode());
 
     // A second export replaces the files it wrote before.
-    WriteFile(tempDir + "tile.gif", "changed");
+    WriteFile(tempDir + picture.name, "changed");
     exportTo(folder + "page.htm");
-    EXPECT_EQ(ReadFile(folder + "tile.gif"), "changed");
+    EXPECT_EQ(ReadFile(folder + picture.name), "changed");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text.find(u"could not"), WideString::npos);
 
