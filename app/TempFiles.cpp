@@ -21,7 +21,7 @@ void saveAttachedList(const AnsiString& TempDir, const std::vector<AnsiString>& 
 } // namespace
 
 AnsiString TemporaryFolder() {
-    return GetInstanceTempFolder();
+    return GetInstanceTempFolder().Folder;
 }
 
 bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
