@@ -336,7 +336,7 @@ void TMainForm::CloseApplication(TObject*) {
 
 void TMainForm::FormCreate(TObject*) {
     AppDir = ProgramFolder();
-    TempDir = TemporaryFolder();
+    TempDir = takeTemporaryFolder();
     {
         TRegistry registry;
         if (registry.OpenKey(RegistryKey, true)) {
@@ -352,7 +352,7 @@ void TMainForm::FormCreate(TObject*) {
     AttachedFiles = new TStringList;
     WizardLines = new TStringList;
     WrapButton->SetImageIndex(WrapButton->Down() ? WrapOnImage : WrapOffImage);
-    if (FileExists(TempDir + AttachedListFile)) {
+    if (HasTemporaryFolder(TempDir) && FileExists(TempDir + AttachedListFile)) {
         AttachedFiles->LoadFromFile(TempDir + AttachedListFile);
         DelGarbage();
     }
@@ -377,6 +377,16 @@ void TMainForm::FormCreate(TObject*) {
     }
     DBListBox->SetMask(DatabaseMask);
     DBListBox->SetDirectory(AppDir);
+}
+
+// Without a folder of its own the program writes its temporary files
+// nowhere else: the user is told why, and it goes on without them.
+AnsiString TMainForm::takeTemporaryFolder() {
+    const TInstanceTempFolder temporary = GetInstanceTempFolder();
+    if (temporary.Folder.empty())
+        Application->MessageBox(NoTemporaryFolderText(temporary.Refused).c_str(),
+                                Application->Title().c_str(), MB_OK | MB_ICONWARNING);
+    return temporary.Folder;
 }
 
 void TMainForm::openDatabase(const AnsiString& FileName) {
@@ -533,26 +543,33 @@ void TMainForm::FormDestroy(TObject*) {
     AttachedFiles = nullptr;
     delete WizardLines;
     WizardLines = nullptr;
-    if (FileExists(TempDir + PreviewPageFile)) DeleteFile(TempDir + PreviewPageFile);
+    DeletePreviewPage(TempDir);
 }
 
 // ---- Preview -------------------------------------------------------------------------------
 
 void TMainForm::PageBrowse(TObject*) {
     SetCurrentDir(AppDir);
-    const AnsiString page = TempDir + PreviewPageFile;
-    {
-        TFileStream file(page, fmCreate);
-        const AnsiString text = PageText(ComposePage(HeadEdit->Text(), Body_Edit->Text(), BodyEdit->Text()));
-        file.WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+    const AnsiString text = PageText(ComposePage(HeadEdit->Text(), Body_Edit->Text(), BodyEdit->Text()));
+    if (writePreviewPage(text)) {
+        const AnsiString page = TempDir + PreviewPageFile;
+        SummaryEdit->Lines()->LoadFromFile(page);
+        CppWebBrowser1->Navigate(AnsiToWide(page), navNoReadFromCache);
+    } else {
+        SummaryEdit->Lines()->SetText(text);
     }
-    SummaryEdit->Lines()->LoadFromFile(page);
-    CppWebBrowser1->Navigate(AnsiToWide(page), navNoReadFromCache);
     PageControl1->SetActivePageIndex(PreviewPage);
     for (TToolButton* button : {GoBackButton, GoForwardButton, ReloadPageButton, ReloadScriptButton})
         button->SetVisible(true);
     WrapButton->SetVisible(false);
     HigLightBtn->SetVisible(false);
+}
+
+// Without the temporary folder the summary page alone shows the page.
+bool TMainForm::writePreviewPage(const AnsiString& Text) {
+    if (!HasTemporaryFolder(TempDir)) return false;
+    WritePreviewPage(TempDir, Text);
+    return true;
 }
 
 void TMainForm::MenuPreviewClick(TObject* Sender) {

@@ -364,6 +364,8 @@ private:
     void prepareInfoEdit();
     void placeStatusProgress();
     void setHighlighter(bool JavaScript);
+    AnsiString takeTemporaryFolder();
+    bool writePreviewPage(const AnsiString& Text);
     void openDatabase(const AnsiString& FileName);
     void showFailure(const TScriptDatabase::Failure& Failure);
     void showRows();

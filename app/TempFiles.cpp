@@ -3,9 +3,14 @@
 #include "app/BareNames.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileUtils.h"
-#include "platform/core/InstanceFolder.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
+
+constexpr const char* NoTemporaryFolderIntro =
+    "No folder for temporary files could be made in any of these places:";
+constexpr const char* NoTemporaryFolderOutcome =
+    "The preview, and the copying and export of attached files, are switched off.";
 
 AnsiString listFileName(const AnsiString& TempDir) {
     return TempDir + AttachedListFile;
@@ -24,6 +29,17 @@ AnsiString TemporaryFolder() {
     return GetInstanceTempFolder().Folder;
 }
 
+bool HasTemporaryFolder(const AnsiString& TempDir) {
+    return IsInstanceTempFolder(TempDir);
+}
+
+AnsiString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused) {
+    AnsiString text = NoTemporaryFolderIntro + AnsiString("\n\n");
+    for (const TRefusedPlace& refused : Refused)
+        text += refused.Place + ": " + refused.Reason + "\n";
+    return text + "\n" + NoTemporaryFolderOutcome;
+}
+
 bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
     return CopyFile(Source, Target, false) && FileSetAttr(Target, FileGetAttr(Target) & ~faReadOnly);
 }
@@ -37,13 +53,15 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
         if (source.empty()) continue;
         const AnsiString name = BareName(entry);
         names.push_back(name);
-        CopyAsOwnFile(source, TempDir + name); // a missing file is simply not shown
+        // A missing file is simply not shown.
+        if (HasTemporaryFolder(TempDir)) CopyAsOwnFile(source, TempDir + name);
     }
-    if (Entries.Count() > 0) saveAttachedList(TempDir, names);
+    if (Entries.Count() > 0 && HasTemporaryFolder(TempDir)) saveAttachedList(TempDir, names);
     return names;
 }
 
 void DeleteAttachedFiles(const AnsiString& TempDir) {
+    if (!HasTemporaryFolder(TempDir)) return;
     const AnsiString listName = listFileName(TempDir);
     if (!FileExists(listName)) return;
     TStringList list;
@@ -53,4 +71,15 @@ void DeleteAttachedFiles(const AnsiString& TempDir) {
         if (!name.empty() && FileExists(TempDir + name)) DeleteFile(TempDir + name);
     }
     DeleteFile(listName);
+}
+
+void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text) {
+    const AnsiString page = TempDir + PreviewPageFile;
+    TFileStream file(page, fmCreate);
+    file.WriteBuffer(Text.data(), static_cast<Integer>(Text.size()));
+}
+
+void DeletePreviewPage(const AnsiString& TempDir) {
+    if (HasTemporaryFolder(TempDir) && FileExists(TempDir + PreviewPageFile))
+        DeleteFile(TempDir + PreviewPageFile);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/tests/ScopedEnvironment.h"
 #include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBars.h"
@@ -188,6 +189,60 @@ TEST_F(UntrustedLibraryTest, ExportedFilesAreTheUsersOwnAndAReadOnlyPageIsRefuse
     }
     EXPECT_EQ(ReadFile(folder + "page.htm"), ReadFile(folder + "before.htm"));
     EXPECT_EQ(GetCurrentDir(), ProgramFolder());
+}
+
+// Every place for the temporary folder refuses: a file where a folder is
+// expected, a missing folder.
+class NoTemporaryPlace {
+public:
+    explicit NoTemporaryPlace(const ScratchFolder& Scratch)
+        : file(Scratch / "file"), missing(Scratch / "missing") {
+        WriteFile(file, "not a folder");
+        SetSystemTempBase(missing);
+    }
+    ~NoTemporaryPlace() { SetSystemTempBase(systemBase); }
+    const std::string file, missing;
+
+private:
+    const std::string systemBase = SystemTempBase();
+    ScopedEnvironment tmpdir{"TMPDIR", file};
+    ScopedEnvironment runtime{"XDG_RUNTIME_DIR", file};
+    ScopedEnvironment cache{"XDG_CACHE_HOME", file + "/cache"};
+};
+
+// Without a temporary folder the program works in its own folder, where the
+// clean-up after a script whose files name the program's own would delete them.
+TEST_F(UntrustedLibraryTest, WithoutATemporaryFolderTheProgramSaysWhyAndLeavesItsFolderAlone) {
+    const std::string library = "untrusted-" + std::to_string(::getpid()) + ".zelk";
+    WriteFile(ProgramFolder() + "/" + library, "the user's library");
+    const NoTemporaryPlace nowhere(scratch);
+    form.reset();
+    start("[Form]\nTop=0\nLeft=0\nWidth=1000\nHeight=760\n");
+    form->Show();
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(WideToAnsi(boxes[0].text),
+              "No folder for temporary files could be made in any of these places:\n\n" + nowhere.file +
+                  ": The system cannot find the path specified.\n" + nowhere.missing +
+                  ": The system cannot find the file specified.\n" + nowhere.file +
+                  ": The system cannot find the path specified.\n" + nowhere.file +
+                  "/cache: The system cannot find the path specified.\n\n"
+                  "The preview, and the copying and export of attached files, are switched off.");
+
+    openLibrary({{"own library", "", "<b>own</b>", "\\" + library}, {"next", "", "", ""}});
+    chooseTitle(0);
+    EXPECT_EQ(form->FilesMemo->Lines()->Text(), library + "\r\n");
+    EXPECT_NE(form->SummaryEdit->Text().find("<b>own</b>"), AnsiString::npos);
+    exportTo(folder + "page.htm");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
+    chooseTitle(1);
+    form.reset();
+
+    EXPECT_EQ(ReadFile(ProgramFolder() + "/" + library), "the user's library");
+    std::remove((ProgramFolder() + "/" + library).c_str());
+    for (const char* temporaryFile : {PreviewPageFile, AttachedListFile})
+        EXPECT_FALSE(Exists(ProgramFolder() + "/" + temporaryFile)) << temporaryFile;
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 } // namespace

@@ -180,7 +180,8 @@ AnsiString withDelimiter(const HeldFolder& Held) {
 
 std::vector<AnsiString> TemporaryPlaces() {
     std::vector<AnsiString> places;
-    if (std::optional<std::string> tmpdir = environment("TMPDIR")) places.push_back(FromNativeFileName(*tmpdir));
+    if (std::optional<std::string> tmpdir = environment("TMPDIR"))
+        places.push_back(FromNativeFileName(*tmpdir));
     places.push_back(SystemTempBase());
     if (std::optional<std::string> runtime = environment("XDG_RUNTIME_DIR"))
         places.push_back(FromNativeFileName(*runtime));

@@ -159,8 +159,8 @@ TEST(InstanceFolder, TheTemporaryFolderComesFirstThenTheDesktopsRuntimeAndCacheF
         ScopedEnvironment tmpdir("TMPDIR", "/elsewhere");
         ScopedEnvironment runtime("XDG_RUNTIME_DIR", "/run/user/1000");
         ScopedEnvironment cache("XDG_CACHE_HOME", base / "cache");
-        EXPECT_EQ(TemporaryPlaces(), (std::vector<AnsiString>{"/elsewhere", SystemTempBase(), "/run/user/1000",
-                                                              base / "cache"}));
+        EXPECT_EQ(TemporaryPlaces(), (std::vector<AnsiString>{"/elsewhere", SystemTempBase(),
+                                                              "/run/user/1000", base / "cache"}));
     }
     ScopedEnvironment tmpdir("TMPDIR", std::nullopt);
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
