@@ -334,7 +334,19 @@ void TMainForm::CloseApplication(TObject*) {
 
 // ---- Start-up and the database ------------------------------------------------------------
 
+// Whatever the start-up meets, the window is finished, so that the user
+// can go on; what failed reaches the error box all the same.
 void TMainForm::FormCreate(TObject*) {
+    try {
+        startUp();
+    } catch (...) {
+        finishWindow();
+        throw;
+    }
+    finishWindow();
+}
+
+void TMainForm::startUp() {
     AppDir = ProgramFolder();
     TempDir = takeTemporaryFolder();
     {
@@ -363,6 +375,9 @@ void TMainForm::FormCreate(TObject*) {
     // A program folder without language files simply offers none.
     if (DirectoryExists(languageFolder())) LangListBox->SetDirectory(languageFolder());
     SetCurrentDir(AppDir);
+}
+
+void TMainForm::finishWindow() {
     ShowExportCheckBox->SetChecked(ShowExport);
     // Wired only now, so that the start-up state is not taken for the user's choice.
     ShowExportCheckBox->OnClick = TNotifyEvent(this, &TMainForm::ShowExportCheckBox1Click);
@@ -565,11 +580,18 @@ void TMainForm::PageBrowse(TObject*) {
     HigLightBtn->SetVisible(false);
 }
 
-// Without the temporary folder the summary page alone shows the page.
+// The preview shows only a page that was written; the summary page shows
+// it in any case. A failure is told at once, so that the composing around
+// it goes on.
 bool TMainForm::writePreviewPage(const AnsiString& Text) {
     if (!HasTemporaryFolder(TempDir)) return false;
-    WritePreviewPage(TempDir, Text);
-    return true;
+    try {
+        WritePreviewPage(TempDir, Text);
+        return true;
+    } catch (const Exception& failure) {
+        Application->ShowException(failure);
+        return false;
+    }
 }
 
 void TMainForm::MenuPreviewClick(TObject* Sender) {

@@ -364,6 +364,8 @@ private:
     void prepareInfoEdit();
     void placeStatusProgress();
     void setHighlighter(bool JavaScript);
+    void startUp();
+    void finishWindow();
     AnsiString takeTemporaryFolder();
     bool writePreviewPage(const AnsiString& Text);
     void openDatabase(const AnsiString& FileName);

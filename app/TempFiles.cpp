@@ -11,6 +11,7 @@ constexpr const char* NoTemporaryFolderIntro =
     "No folder for temporary files could be made in any of these places:";
 constexpr const char* NoTemporaryFolderOutcome =
     "The preview, and the copying and export of attached files, are switched off.";
+constexpr const char* PageNotWrittenText = "Cannot write the page \"%s\". %s";
 
 AnsiString listFileName(const AnsiString& TempDir) {
     return TempDir + AttachedListFile;
@@ -76,7 +77,9 @@ void DeleteAttachedFiles(const AnsiString& TempDir) {
 void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text) {
     const AnsiString page = TempDir + PreviewPageFile;
     TFileStream file(page, fmCreate);
-    file.WriteBuffer(Text.data(), static_cast<Integer>(Text.size()));
+    // Taken at once: the system's last error holds the reason only until the next call.
+    if (file.Write(Text.data(), static_cast<Integer>(Text.size())) != static_cast<Integer>(Text.size()))
+        throw EWriteError(Format(PageNotWrittenText, {page, SysErrorMessage(GetLastOSError())}));
 }
 
 void DeletePreviewPage(const AnsiString& TempDir) {

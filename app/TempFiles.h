@@ -45,7 +45,8 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
 // itself; nothing happens without a list or without the temporary folder.
 void DeleteAttachedFiles(const AnsiString& TempDir);
 
-// Writes Text as TempDir + "marrowind.htm".
+// Writes Text as TempDir + "marrowind.htm"; a failure raises the stream
+// error naming the file and the system's reason.
 void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text);
 // Deletes that page, in the temporary folder only.
 void DeletePreviewPage(const AnsiString& TempDir);
