@@ -47,6 +47,7 @@ bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
 
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
                                           const TStrings& Entries) {
+    const bool copying = HasTemporaryFolder(TempDir);
     std::vector<AnsiString> names;
     for (Integer i = 0; i < Entries.Count(); ++i) {
         const AnsiString entry = Entries[i];
@@ -55,9 +56,9 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
         const AnsiString name = BareName(entry);
         names.push_back(name);
         // A missing file is simply not shown.
-        if (HasTemporaryFolder(TempDir)) CopyAsOwnFile(source, TempDir + name);
+        if (copying) CopyAsOwnFile(source, TempDir + name);
     }
-    if (Entries.Count() > 0 && HasTemporaryFolder(TempDir)) saveAttachedList(TempDir, names);
+    if (copying && Entries.Count() > 0) saveAttachedList(TempDir, names);
     return names;
 }
 

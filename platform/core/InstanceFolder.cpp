@@ -213,6 +213,6 @@ bool IsInstanceTempFolder(const AnsiString& Folder) {
     HeldFolders& held = heldFolders();
     std::lock_guard guard(held.mutex);
     for (const auto& [places, folder] : held.folders)
-        if (!Folder.empty() && withDelimiter(folder) == Folder) return true;
+        if (withDelimiter(folder) == Folder) return true;
     return false;
 }
