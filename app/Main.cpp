@@ -334,9 +334,21 @@ void TMainForm::CloseApplication(TObject*) {
 
 // ---- Start-up and the database ------------------------------------------------------------
 
+// Whatever the start-up meets, the window is finished, so that the user
+// can go on; what failed reaches the error box all the same.
 void TMainForm::FormCreate(TObject*) {
+    try {
+        startUp();
+    } catch (...) {
+        finishWindow();
+        throw;
+    }
+    finishWindow();
+}
+
+void TMainForm::startUp() {
     AppDir = ProgramFolder();
-    TempDir = TemporaryFolder();
+    TempDir = takeTemporaryFolder();
     {
         TRegistry registry;
         if (registry.OpenKey(RegistryKey, true)) {
@@ -352,7 +364,7 @@ void TMainForm::FormCreate(TObject*) {
     AttachedFiles = new TStringList;
     WizardLines = new TStringList;
     WrapButton->SetImageIndex(WrapButton->Down() ? WrapOnImage : WrapOffImage);
-    if (FileExists(TempDir + AttachedListFile)) {
+    if (HasTemporaryFolder(TempDir) && FileExists(TempDir + AttachedListFile)) {
         AttachedFiles->LoadFromFile(TempDir + AttachedListFile);
         DelGarbage();
     }
@@ -363,6 +375,9 @@ void TMainForm::FormCreate(TObject*) {
     // A program folder without language files simply offers none.
     if (DirectoryExists(languageFolder())) LangListBox->SetDirectory(languageFolder());
     SetCurrentDir(AppDir);
+}
+
+void TMainForm::finishWindow() {
     ShowExportCheckBox->SetChecked(ShowExport);
     // Wired only now, so that the start-up state is not taken for the user's choice.
     ShowExportCheckBox->OnClick = TNotifyEvent(this, &TMainForm::ShowExportCheckBox1Click);
@@ -377,6 +392,16 @@ void TMainForm::FormCreate(TObject*) {
     }
     DBListBox->SetMask(DatabaseMask);
     DBListBox->SetDirectory(AppDir);
+}
+
+// Without a folder of its own the program writes its temporary files
+// nowhere else: the user is told why, and it goes on without them.
+AnsiString TMainForm::takeTemporaryFolder() {
+    const TInstanceTempFolder temporary = GetInstanceTempFolder();
+    if (temporary.Folder.empty())
+        Application->MessageBox(NoTemporaryFolderText(temporary.Refused).c_str(),
+                                Application->Title().c_str(), MB_OK | MB_ICONWARNING);
+    return temporary.Folder;
 }
 
 void TMainForm::openDatabase(const AnsiString& FileName) {
@@ -533,26 +558,40 @@ void TMainForm::FormDestroy(TObject*) {
     AttachedFiles = nullptr;
     delete WizardLines;
     WizardLines = nullptr;
-    if (FileExists(TempDir + PreviewPageFile)) DeleteFile(TempDir + PreviewPageFile);
+    DeletePreviewPage(TempDir);
 }
 
 // ---- Preview -------------------------------------------------------------------------------
 
 void TMainForm::PageBrowse(TObject*) {
     SetCurrentDir(AppDir);
-    const AnsiString page = TempDir + PreviewPageFile;
-    {
-        TFileStream file(page, fmCreate);
-        const AnsiString text = PageText(ComposePage(HeadEdit->Text(), Body_Edit->Text(), BodyEdit->Text()));
-        file.WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+    const AnsiString text = PageText(ComposePage(HeadEdit->Text(), Body_Edit->Text(), BodyEdit->Text()));
+    if (writePreviewPage(text)) {
+        const AnsiString page = TempDir + PreviewPageFile;
+        SummaryEdit->Lines()->LoadFromFile(page);
+        CppWebBrowser1->Navigate(AnsiToWide(page), navNoReadFromCache);
+    } else {
+        SummaryEdit->Lines()->SetText(text);
     }
-    SummaryEdit->Lines()->LoadFromFile(page);
-    CppWebBrowser1->Navigate(AnsiToWide(page), navNoReadFromCache);
     PageControl1->SetActivePageIndex(PreviewPage);
     for (TToolButton* button : {GoBackButton, GoForwardButton, ReloadPageButton, ReloadScriptButton})
         button->SetVisible(true);
     WrapButton->SetVisible(false);
     HigLightBtn->SetVisible(false);
+}
+
+// The preview shows only a page that was written; the summary page shows
+// it in any case. A failure is told at once, so that the composing around
+// it goes on.
+bool TMainForm::writePreviewPage(const AnsiString& Text) {
+    if (!HasTemporaryFolder(TempDir)) return false;
+    try {
+        WritePreviewPage(TempDir, Text);
+        return true;
+    } catch (const Exception& failure) {
+        Application->ShowException(failure);
+        return false;
+    }
 }
 
 void TMainForm::MenuPreviewClick(TObject* Sender) {

@@ -364,6 +364,10 @@ private:
     void prepareInfoEdit();
     void placeStatusProgress();
     void setHighlighter(bool JavaScript);
+    void startUp();
+    void finishWindow();
+    AnsiString takeTemporaryFolder();
+    bool writePreviewPage(const AnsiString& Text);
     void openDatabase(const AnsiString& FileName);
     void showFailure(const TScriptDatabase::Failure& Failure);
     void showRows();

@@ -74,7 +74,7 @@ void TMainForm::MenuExport1Click(TObject*) {
     const AnsiString page = SaveDialog1->FileName();
     SummaryEdit->Lines()->SaveToFile(page);
     // A file chosen in the wizard is listed even when the script attaches none.
-    if (AttachedFiles->Count() > 0 || FileExists(TempDir + AttachedListFile))
+    if (HasTemporaryFolder(TempDir) && (AttachedFiles->Count() > 0 || FileExists(TempDir + AttachedListFile)))
         exportAttachedFiles(ExtractFilePath(page));
     CppWebBrowser1->Navigate(AnsiToWide(page), navOpenInNewWindow);
 }

@@ -154,6 +154,7 @@ void TMainForm::MenuInfoPanel1Click(TObject*) {
 
 // Nothing is reported when no browser takes the page.
 void TMainForm::ViewDefBrowBtnClick(TObject*) {
+    if (!HasTemporaryFolder(TempDir)) return;
     ShellExecuteA(Handle(), "open", previewPage().c_str(), nullptr, nullptr, SW_SHOW);
 }
 
@@ -168,6 +169,7 @@ void TMainForm::FireFoxBtnClick(TObject*) {
 // A program that cannot be started fails silently. Its path goes to the
 // shell whole, as one name, blanks and all.
 void TMainForm::startBrowserProgram(TFilenameEdit* Edit) {
+    if (!HasTemporaryFolder(TempDir)) return;
     ShellExecuteA(Handle(), nullptr, browserProgram(Edit).c_str(), asArgument(previewPage()).c_str(), nullptr,
                   SW_SHOWNORMAL);
 }

@@ -257,6 +257,7 @@ void TMainForm::WFilenameAction(TObject*) {
         RaisedFlag naming(namingChosenFile_);
         edit->SetText(name);
     }
+    if (!HasTemporaryFolder(TempDir)) return;
     // A file that can't be copied is simply not shown.
     if (!name.empty()) CopyAsOwnFile(chosen, TempDir + name);
     listChosenFile(name);

@@ -3,9 +3,15 @@
 #include "app/BareNames.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileUtils.h"
-#include "platform/core/InstanceFolder.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
+
+constexpr const char* NoTemporaryFolderIntro =
+    "No folder for temporary files could be made in any of these places:";
+constexpr const char* NoTemporaryFolderOutcome =
+    "The preview, and the copying and export of attached files, are switched off.";
+constexpr const char* PageNotWrittenText = "Cannot write the page \"%s\". %s";
 
 AnsiString listFileName(const AnsiString& TempDir) {
     return TempDir + AttachedListFile;
@@ -21,7 +27,18 @@ void saveAttachedList(const AnsiString& TempDir, const std::vector<AnsiString>& 
 } // namespace
 
 AnsiString TemporaryFolder() {
-    return GetInstanceTempFolder();
+    return GetInstanceTempFolder().Folder;
+}
+
+bool HasTemporaryFolder(const AnsiString& TempDir) {
+    return IsInstanceTempFolder(TempDir);
+}
+
+AnsiString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused) {
+    AnsiString text = NoTemporaryFolderIntro + AnsiString("\n\n");
+    for (const TRefusedPlace& refused : Refused)
+        text += refused.Place + ": " + refused.Reason + "\n";
+    return text + "\n" + NoTemporaryFolderOutcome;
 }
 
 bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
@@ -30,6 +47,7 @@ bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
 
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
                                           const TStrings& Entries) {
+    const bool copying = HasTemporaryFolder(TempDir);
     std::vector<AnsiString> names;
     for (Integer i = 0; i < Entries.Count(); ++i) {
         const AnsiString entry = Entries[i];
@@ -37,13 +55,15 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
         if (source.empty()) continue;
         const AnsiString name = BareName(entry);
         names.push_back(name);
-        CopyAsOwnFile(source, TempDir + name); // a missing file is simply not shown
+        // A missing file is simply not shown.
+        if (copying) CopyAsOwnFile(source, TempDir + name);
     }
-    if (Entries.Count() > 0) saveAttachedList(TempDir, names);
+    if (copying && Entries.Count() > 0) saveAttachedList(TempDir, names);
     return names;
 }
 
 void DeleteAttachedFiles(const AnsiString& TempDir) {
+    if (!HasTemporaryFolder(TempDir)) return;
     const AnsiString listName = listFileName(TempDir);
     if (!FileExists(listName)) return;
     TStringList list;
@@ -53,4 +73,17 @@ void DeleteAttachedFiles(const AnsiString& TempDir) {
         if (!name.empty() && FileExists(TempDir + name)) DeleteFile(TempDir + name);
     }
     DeleteFile(listName);
+}
+
+void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text) {
+    const AnsiString page = TempDir + PreviewPageFile;
+    TFileStream file(page, fmCreate);
+    // Taken at once: the system's last error holds the reason only until the next call.
+    if (file.Write(Text.data(), static_cast<Integer>(Text.size())) != static_cast<Integer>(Text.size()))
+        throw EWriteError(Format(PageNotWrittenText, {page, SysErrorMessage(GetLastOSError())}));
+}
+
+void DeletePreviewPage(const AnsiString& TempDir) {
+    if (HasTemporaryFolder(TempDir) && FileExists(TempDir + PreviewPageFile))
+        DeleteFile(TempDir + PreviewPageFile);
 }

@@ -4,6 +4,7 @@
 // folder, so nothing outside it is written or deleted.
 #pragma once
 
+#include "platform/core/InstanceFolder.h"
 #include "platform/core/Types.h"
 
 #include <vector>
@@ -18,6 +19,14 @@ inline constexpr const char* PreviewPageFile = "marrowind.htm";
 // beside it never sees or removes its files.
 AnsiString TemporaryFolder();
 
+// Whether TempDir is that folder: no temporary file is written or deleted
+// anywhere else, the program folder least of all.
+bool HasTemporaryFolder(const AnsiString& TempDir);
+
+// What the user is told when no place would take the folder: the places
+// tried, each with the system's reason, and what the program does without.
+AnsiString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused);
+
 // Copies Source to Target as a file of the user's own, with the mode of a new
 // file: the program folder's files may be read-only, and a read-only copy
 // would refuse the next copy of the same name. A read-only Target is not
@@ -25,12 +34,19 @@ AnsiString TemporaryFolder();
 bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target);
 
 // Copies the file each entry names below AppDir (AttachedFilePath) to
-// TempDir + its bare name for every entry that may be attached (a failed copy is ignored, the name is still listed) and
-// returns the bare names in entry order; saves them as "Att.lst" (CR LF after
-// each line) when Entries is not empty.
+// TempDir + its bare name for every entry that may be attached (a failed copy
+// is ignored, the name is still listed) and returns the bare names in entry
+// order; saves them as "Att.lst" (CR LF after each line) when Entries is not
+// empty. Without the temporary folder only the names are returned.
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
                                           const TStrings& Entries);
 
 // Deletes the files "Att.lst" names (by their bare names) and the list
-// itself; nothing happens without a list.
+// itself; nothing happens without a list or without the temporary folder.
 void DeleteAttachedFiles(const AnsiString& TempDir);
+
+// Writes Text as TempDir + "marrowind.htm"; a failure raises the stream
+// error naming the file and the system's reason.
+void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text);
+// Deletes that page, in the temporary folder only.
+void DeletePreviewPage(const AnsiString& TempDir);

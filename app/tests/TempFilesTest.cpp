@@ -2,6 +2,7 @@
 
 #include "app/TempFiles.h"
 #include "platform/core/Classes.h"
+#include "platform/core/FileUtils.h"
 
 namespace {
 
@@ -9,12 +10,14 @@ class TempFilesTest : public ::testing::Test {
 protected:
     ScratchFolder root;
     std::string appDir = root / "program";
-    std::string tempDir = root / "temp/";
+    std::string tempDir;
     std::string canary = root / "canary.txt";
 
     void SetUp() override {
         std::filesystem::create_directories(root / "program");
         std::filesystem::create_directories(root / "temp");
+        setenv("TMPDIR", (root / "temp").c_str(), 1);
+        tempDir = TemporaryFolder();
         WriteFile(appDir + "/Scripts/Images/a.gif", std::string("GIF89a\0\x01\xff", 9));
         WriteFile(appDir + "/Scripts/Images/b.png", "png bytes");
         WriteFile(canary, "keep me");
@@ -84,6 +87,30 @@ TEST_F(TempFilesTest, WithoutAListNothingIsDeleted) {
     WriteFile(tempDir + "a.gif", "copy");
     DeleteAttachedFiles(tempDir);
     EXPECT_TRUE(Exists(tempDir + "a.gif"));
+}
+
+// Without a folder of its own (an empty name joins the files to the current
+// folder, the program folder) nothing is copied, listed or deleted.
+TEST_F(TempFilesTest, NothingIsWrittenOrDeletedOutsideTheProgramsOwnTemporaryFolder) {
+    WriteFile(appDir + "/demo.zelk", "library");
+    WriteFile(appDir + "/Att.lst", "demo.zelk\r\n");
+    WriteFile(appDir + "/marrowind.htm", "page");
+    const AnsiString before = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(appDir));
+    for (const std::string& folder : {std::string(), appDir + "/", root / "temp/"}) {
+        SCOPED_TRACE(folder);
+        DeleteAttachedFiles(folder);
+        EXPECT_EQ(ReadFile(appDir + "/demo.zelk"), "library");
+        EXPECT_TRUE(Exists(appDir + "/Att.lst"));
+        auto files = entries({"\\Scripts\\Images\\b.png"});
+        EXPECT_EQ(CopyAttachedFiles(appDir, folder, *files), std::vector<AnsiString>{"b.png"});
+        EXPECT_FALSE(Exists(appDir + "/b.png"));
+        EXPECT_FALSE(Exists(folder + "b.png"));
+        EXPECT_EQ(ReadFile(appDir + "/Att.lst"), "demo.zelk\r\n");
+        DeletePreviewPage(folder);
+        EXPECT_TRUE(Exists(appDir + "/marrowind.htm"));
+    }
+    SetCurrentDir(before);
 }
 
 } // namespace

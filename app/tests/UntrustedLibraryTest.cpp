@@ -7,6 +7,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/tests/ScopedEnvironment.h"
 #include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBars.h"
@@ -147,20 +148,32 @@ TEST_F(UntrustedLibraryTest, TheExportNoticeNamesOnlyTheFilesCopiedAndWhyOthersW
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"page.htm", "sun.gif", "tile.gif"}));
 }
 
+// A picture of the program folder that the installation made read-only.
+class ReadOnlyPicture {
+public:
+    ReadOnlyPicture() {
+        WriteFile(path, "GIF89a");
+        ::chmod(path.c_str(), 0444);
+    }
+    ~ReadOnlyPicture() { std::remove(path.c_str()); }
+    const std::string name = "read-only-" + std::to_string(::getpid()) + ".gif";
+    const std::string path = ProgramFolder() + "/Scripts/Images/" + name;
+};
+
 TEST_F(UntrustedLibraryTest, ExportedFilesAreTheUsersOwnAndAReadOnlyPageIsRefused) {
-    const std::string programsTile = ProgramFolder() + "/Scripts/Images/tile.gif";
-    ASSERT_EQ(modeOf(programsTile) & 0222, 0u) << "the program folder's pictures are read-only";
-    openLibrary({{"tile", "", "", "\\Scripts\\Images\\tile.gif"}});
+    const ReadOnlyPicture picture;
+    ASSERT_EQ(modeOf(picture.path), 0444u);
+    openLibrary({{"picture", "", "", "\\Scripts\\Images\\" + picture.name}});
     chooseTitle(0);
-    EXPECT_EQ(modeOf(tempDir + "tile.gif"), newFileMode());
+    EXPECT_EQ(modeOf(tempDir + picture.name), newFileMode());
     exportTo(folder + "page.htm");
-    EXPECT_EQ(modeOf(folder + "tile.gif"), newFileMode());
+    EXPECT_EQ(modeOf(folder + picture.name), newFileMode());
     EXPECT_EQ(modeOf(folder + "page.htm"), newFileMode());
 
     // A second export replaces the files it wrote before.
-    WriteFile(tempDir + "tile.gif", "changed");
+    WriteFile(tempDir + picture.name, "changed");
     exportTo(folder + "page.htm");
-    EXPECT_EQ(ReadFile(folder + "tile.gif"), "changed");
+    EXPECT_EQ(ReadFile(folder + picture.name), "changed");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text.find(u"could not"), WideString::npos);
 
@@ -176,6 +189,60 @@ TEST_F(UntrustedLibraryTest, ExportedFilesAreTheUsersOwnAndAReadOnlyPageIsRefuse
     }
     EXPECT_EQ(ReadFile(folder + "page.htm"), ReadFile(folder + "before.htm"));
     EXPECT_EQ(GetCurrentDir(), ProgramFolder());
+}
+
+// Every place for the temporary folder refuses: a file where a folder is
+// expected, a missing folder.
+class NoTemporaryPlace {
+public:
+    explicit NoTemporaryPlace(const ScratchFolder& Scratch)
+        : file(Scratch / "file"), missing(Scratch / "missing") {
+        WriteFile(file, "not a folder");
+        SetSystemTempBase(missing);
+    }
+    ~NoTemporaryPlace() { SetSystemTempBase(systemBase); }
+    const std::string file, missing;
+
+private:
+    const std::string systemBase = SystemTempBase();
+    ScopedEnvironment tmpdir{"TMPDIR", file};
+    ScopedEnvironment runtime{"XDG_RUNTIME_DIR", file};
+    ScopedEnvironment cache{"XDG_CACHE_HOME", file + "/cache"};
+};
+
+// Without a temporary folder the program works in its own folder, where the
+// clean-up after a script whose files name the program's own would delete them.
+TEST_F(UntrustedLibraryTest, WithoutATemporaryFolderTheProgramSaysWhyAndLeavesItsFolderAlone) {
+    const std::string library = "untrusted-" + std::to_string(::getpid()) + ".zelk";
+    WriteFile(ProgramFolder() + "/" + library, "the user's library");
+    const NoTemporaryPlace nowhere(scratch);
+    form.reset();
+    start("[Form]\nTop=0\nLeft=0\nWidth=1000\nHeight=760\n");
+    form->Show();
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(WideToAnsi(boxes[0].text),
+              "No folder for temporary files could be made in any of these places:\n\n" + nowhere.file +
+                  ": The system cannot find the path specified.\n" + nowhere.missing +
+                  ": The system cannot find the file specified.\n" + nowhere.file +
+                  ": The system cannot find the path specified.\n" + nowhere.file +
+                  "/cache: The system cannot find the path specified.\n\n"
+                  "The preview, and the copying and export of attached files, are switched off.");
+
+    openLibrary({{"own library", "", "<b>own</b>", "\\" + library}, {"next", "", "", ""}});
+    chooseTitle(0);
+    EXPECT_EQ(form->FilesMemo->Lines()->Text(), library + "\r\n");
+    EXPECT_NE(form->SummaryEdit->Text().find("<b>own</b>"), AnsiString::npos);
+    exportTo(folder + "page.htm");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
+    chooseTitle(1);
+    form.reset();
+
+    EXPECT_EQ(ReadFile(ProgramFolder() + "/" + library), "the user's library");
+    std::remove((ProgramFolder() + "/" + library).c_str());
+    for (const char* temporaryFile : {PreviewPageFile, AttachedListFile})
+        EXPECT_FALSE(Exists(ProgramFolder() + "/" + temporaryFile)) << temporaryFile;
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -202,12 +204,41 @@ bool isPrivateFolder(const std::string& folder) {
     return true;
 }
 
-bool isUsableBase(const std::string& base) {
+// 0 for a folder the temporary folder can be made in, else the errno that says why not.
+int unusableBaseReason(const std::string& base) {
+    if (base.empty() || base[0] != '/') return EINVAL;
     struct stat info {};
-    return !base.empty() && base[0] == '/' && ::stat(base.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           ::access(base.c_str(), W_OK | X_OK) == 0;
+    if (::stat(base.c_str(), &info) != 0) return errno;
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+    if (::access(base.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
 }
 
+bool isUsableBase(const std::string& base) {
+    return unusableBaseReason(base) == 0;
+}
+
+// Where the temporary folder goes when $TMPDIR names none.
+std::string& systemTempBase() {
+    static std::string base = "/tmp";
+    return base;
+}
+
+// A folder made under a random name, when others hold every fixed one: made
+// once per base, so that each call does not leave one more behind.
+std::string randomPrivateFolder(const std::string& stem) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string> made;
+    std::lock_guard guard(mutex);
+    if (auto found = made.find(stem); found != made.end() && isPrivateFolder(found->second))
+        return found->second;
+    std::string pattern = stem + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    made[stem] = pattern;
+    return pattern;
+}
+
+// Empty when none can be made, with errno telling why.
 std::string privateFolderIn(const std::string& base) {
     const std::string stem =
         base + (base.back() == '/' ? "" : "/") + "quorvane-" + std::to_string(::geteuid());
@@ -216,9 +247,7 @@ std::string privateFolderIn(const std::string& base) {
         if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
         if (isPrivateFolder(folder)) return folder;
     }
-    std::string pattern = stem + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
-    return {};
+    return randomPrivateFolder(stem);
 }
 
 } // namespace
@@ -627,12 +656,35 @@ AnsiString GetTempFolder() {
     std::vector<std::string> bases;
     if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && isUsableBase(tmpdir))
         bases.push_back(tmpdir);
-    bases.push_back("/tmp");
+    bases.push_back(systemTempBase());
     for (const std::string& base : bases) {
         const std::string folder = privateFolderIn(base);
         if (!folder.empty()) return FromNativeFileName(folder) + PathDelim;
     }
     return {};
+}
+
+AnsiString SystemTempBase() {
+    return FromNativeFileName(systemTempBase());
+}
+
+void SetSystemTempBase(const std::string& NativePath) {
+    systemTempBase() = NativePath;
+}
+
+AnsiString PrivateFolderIn(const AnsiString& Base) {
+    const std::string base = NativeFileName(ExcludeTrailingPathDelimiter(Base));
+    if (const int reason = unusableBaseReason(base); reason != 0) {
+        errno = reason;
+        failWithErrnoFor(base);
+        return {};
+    }
+    const std::string folder = privateFolderIn(base);
+    if (folder.empty()) {
+        failWithErrnoFor(base);
+        return {};
+    }
+    return FromNativeFileName(folder) + PathDelim;
 }
 
 DWORD OSErrorForPath(int ErrorNumber, const std::string& NativeName) {

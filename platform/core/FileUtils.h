@@ -145,3 +145,11 @@ AnsiString ProgramFolder();
 // unusable), created with mode 0700 and used only when it is a real folder
 // owned by the user and closed to others; returned with a trailing "/".
 AnsiString GetTempFolder();
+// The user's private folder inside Base, made as GetTempFolder() makes its
+// own, with a trailing "/"; empty when Base is no usable folder or none can
+// be made there, the reason then left in GetLastOSError().
+AnsiString PrivateFolderIn(const AnsiString& Base);
+// The folder GetTempFolder() takes when $TMPDIR names none: /tmp. Tests
+// point it elsewhere.
+AnsiString SystemTempBase();
+void SetSystemTempBase(const std::string& NativePath);

@@ -4,13 +4,17 @@
 #include "platform/core/InstanceFolder.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/SysUtils.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,14 +27,35 @@ namespace {
 // no other process can take a folder for an ended one's before its lock.
 constexpr const char* InstancePrefix = "instance-";
 constexpr const char* UnlockedPrefix = ".new-";
+// The XDG base directory rules: a missing cache folder is made private.
+constexpr mode_t CacheFolderMode = S_IRWXU;
 
 bool hasPrefix(const char* name, const char* prefix) {
     return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
 }
 
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+std::string homeFolder() {
+    if (std::optional<std::string> home = environment("HOME")) return *home;
+    const passwd* user = ::getpwuid(::geteuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+std::string cacheFolder() {
+    std::optional<std::string> cache = environment("XDG_CACHE_HOME");
+    if (!cache || cache->front() != '/') cache = homeFolder() + "/.cache";
+    ::mkdir(cache->c_str(), CacheFolderMode);
+    return *cache;
+}
+
 // The files a program leaves are plain files; a folder it did not make
 // inside keeps the whole folder.
-void removeFolderOfEndedInstance(int folder, const std::string& path) {
+void removeLeftFolder(int folder, const std::string& path) {
     DIR* entries = ::fdopendir(::dup(folder));
     if (entries == nullptr) return;
     while (const dirent* entry = ::readdir(entries))
@@ -40,16 +65,19 @@ void removeFolderOfEndedInstance(int folder, const std::string& path) {
     ::rmdir(path.c_str());
 }
 
-// A folder whose lock can be taken belongs to a process that has ended.
+// Called with the private folder locked: a start holds that lock from making
+// its unlocked folder to renaming it, so an unlocked folder seen now was left
+// by a start killed half-way. A folder whose lock can be taken belongs to a
+// process that has ended.
 void removeFoldersOfEndedInstances(const std::string& parent) {
     DIR* entries = ::opendir(parent.c_str());
     if (entries == nullptr) return;
     while (const dirent* entry = ::readdir(entries)) {
-        if (!hasPrefix(entry->d_name, InstancePrefix)) continue;
+        if (!hasPrefix(entry->d_name, InstancePrefix) && !hasPrefix(entry->d_name, UnlockedPrefix)) continue;
         const std::string path = parent + "/" + entry->d_name;
         const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) removeFolderOfEndedInstance(folder, path);
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) removeLeftFolder(folder, path);
         ::close(folder);
     }
     ::closedir(entries);
@@ -66,10 +94,11 @@ struct HeldFolder {
 class HeldFolders {
 public:
     ~HeldFolders() {
-        for (const auto& [parent, held] : folders)
+        for (const auto& [places, held] : folders)
             ::rmdir(held.path.c_str());
     }
     std::mutex mutex;
+    // By the places they were looked for in, joined.
     std::map<std::string, HeldFolder> folders;
 };
 
@@ -78,39 +107,112 @@ HeldFolders& heldFolders() {
     return held;
 }
 
+// The private folder's own lock, taken for as long as a start makes its
+// folder there or removes what others left.
+class MakingLock {
+public:
+    explicit MakingLock(const std::string& parent)
+        : lock_(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+        if (lock_ >= 0 && ::flock(lock_, LOCK_EX) != 0) {
+            ::close(lock_);
+            lock_ = -1;
+        }
+    }
+    ~MakingLock() {
+        if (lock_ >= 0) ::close(lock_);
+    }
+    MakingLock(const MakingLock&) = delete;
+    MakingLock& operator=(const MakingLock&) = delete;
+    bool Held() const { return lock_ >= 0; }
+
+private:
+    int lock_;
+};
+
+// Empty with errno telling why when no folder could be made.
 std::optional<HeldFolder> makeInstanceFolder(const std::string& parent) {
+    const MakingLock making(parent);
+    if (!making.Held()) return std::nullopt;
+    removeFoldersOfEndedInstances(parent);
     std::string unlocked = parent + "/" + UnlockedPrefix + "XXXXXX";
     if (::mkdtemp(unlocked.data()) == nullptr) return std::nullopt;
     const int lock = ::open(unlocked.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const std::string path = parent + "/" + InstancePrefix + unlocked.substr(unlocked.size() - 6);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::rename(unlocked.c_str(), path.c_str()) != 0) {
+        const int reason = errno;
         if (lock >= 0) ::close(lock);
         ::rmdir(unlocked.c_str());
+        errno = reason;
         return std::nullopt;
     }
     return HeldFolder{path, lock};
 }
 
+std::optional<HeldFolder> makeInstanceFolderIn(const AnsiString& Place, std::vector<TRefusedPlace>& Refused) {
+    const AnsiString privateFolder = PrivateFolderIn(Place);
+    if (privateFolder.empty()) {
+        Refused.push_back({Place, SysErrorMessage(GetLastOSError())});
+        return std::nullopt;
+    }
+    const std::string parent = NativeFileName(ExcludeTrailingPathDelimiter(privateFolder));
+    std::optional<HeldFolder> made = makeInstanceFolder(parent);
+    if (!made) Refused.push_back({privateFolder, SysErrorMessage(OSErrorForPath(errno, parent))});
+    return made;
+}
+
+std::string joined(const std::vector<AnsiString>& Places) {
+    std::string key;
+    for (const AnsiString& place : Places)
+        key += NativeFileName(place) + '\n';
+    return key;
+}
+
+bool isFolder(const std::string& Path) {
+    struct stat info {};
+    return ::stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+AnsiString withDelimiter(const HeldFolder& Held) {
+    return FromNativeFileName(Held.path) + PathDelim;
+}
+
 } // namespace
 
-AnsiString GetInstanceTempFolder() {
-    const AnsiString temporary = GetTempFolder();
-    if (temporary.empty()) return {};
-    const std::string parent = NativeFileName(ExcludeTrailingPathDelimiter(temporary));
+std::vector<AnsiString> TemporaryPlaces() {
+    std::vector<AnsiString> places;
+    if (std::optional<std::string> tmpdir = environment("TMPDIR"))
+        places.push_back(FromNativeFileName(*tmpdir));
+    places.push_back(SystemTempBase());
+    if (std::optional<std::string> runtime = environment("XDG_RUNTIME_DIR"))
+        places.push_back(FromNativeFileName(*runtime));
+    places.push_back(FromNativeFileName(cacheFolder()));
+    return places;
+}
+
+TInstanceTempFolder GetInstanceTempFolder(const std::vector<AnsiString>& Places) {
     HeldFolders& held = heldFolders();
     std::lock_guard guard(held.mutex);
-    auto found = held.folders.find(parent);
-    if (found != held.folders.end()) {
-        struct stat info {};
-        if (::stat(found->second.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            return FromNativeFileName(found->second.path) + PathDelim;
+    const std::string key = joined(Places);
+    if (auto found = held.folders.find(key); found != held.folders.end()) {
+        if (isFolder(found->second.path)) return {withDelimiter(found->second), {}};
         ::close(found->second.lock);
         held.folders.erase(found);
     }
-    removeFoldersOfEndedInstances(parent);
-    std::optional<HeldFolder> made = makeInstanceFolder(parent);
-    if (!made) return {};
-    held.folders[parent] = *made;
-    return FromNativeFileName(made->path) + PathDelim;
+    TInstanceTempFolder result;
+    for (const AnsiString& place : Places) {
+        if (std::optional<HeldFolder> made = makeInstanceFolderIn(place, result.Refused)) {
+            held.folders[key] = *made;
+            result.Folder = withDelimiter(*made);
+            break;
+        }
+    }
+    return result;
 }
 
+bool IsInstanceTempFolder(const AnsiString& Folder) {
+    HeldFolders& held = heldFolders();
+    std::lock_guard guard(held.mutex);
+    for (const auto& [places, folder] : held.folders)
+        if (withDelimiter(folder) == Folder) return true;
+    return false;
+}

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -122,7 +123,7 @@ DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const Pr
                                        Environment{
                                            {"DISPLAY", server_.Display()},
                                            {"QUORVANE_BACKEND", "gtk"},
-                                           {"QUORVANE_NO_PAUSES", "1"},
+                                           {"QUORVANE_NO_PAUSES", Setup.Pauses ? "0" : "1"},
                                            {"TMPDIR", (Folder / "temp").string()},
                                            {"XDG_CACHE_HOME", (Folder / "cache").string()},
                                            {"XDG_DATA_HOME", (Folder / "data").string()},
@@ -316,6 +317,18 @@ bool DisplayedProgram::KeepsSeeing(const std::string& Name, const std::function<
         if (!seen || over) return seen;
         std::this_thread::sleep_for(pollInterval);
     }
+}
+
+// Asked in a tight loop: a window that has the focus only a moment is seen.
+bool DisplayedProgram::CloseOnceFocused() {
+    const std::regex caption(windowCaption);
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string active = xdotool({"getactivewindow", "getwindowname"}).value_or("");
+        if (std::regex_match(active.substr(0, active.find('\n')), caption))
+            return xdotool({"key", "alt+F4"}).has_value();
+    }
+    return false;
 }
 
 bool DisplayedProgram::Ended() {

@@ -67,6 +67,9 @@ struct ProgramSetup {
     bool WindowManager = false;
     // When not empty, the contents of the language file the settings choose.
     std::string Language = {};
+    // Whether the splash's steps and the caption's flight take their time,
+    // as they do for a user.
+    bool Pauses = false;
 };
 
 // The program started on a private X server from a copy of its folder.
@@ -126,6 +129,9 @@ public:
     // first that does not) saved under `Name`.
     bool KeepsSeeing(const std::string& Name, const std::function<bool(GdkPixbuf*)>& Seen);
 
+    // The window manager's close (Alt+F4) given the moment a window captioned
+    // as the main window takes the focus; false when none did.
+    bool CloseOnceFocused();
     bool Ended();
     std::string SettingsFile() const;
     std::vector<std::string> FilesLeftInTemporaryFolder() const;

@@ -674,6 +674,18 @@ TEST_F(WholeProgramDisplayTest, AStartUpBoxComesUpAboveTheSplashAndTheProgramGoe
     EXPECT_TRUE(program.FindWindow()) << program.Errors();
 }
 
+// Under a window manager, the close the user gives the moment the window
+// has come up ends the program, splash and caption flight taking their time:
+// the caption that flies out of the window's centre is drawn over the
+// desktop, no window the manager could hand the focus or the close to.
+TEST_F(WholeProgramDisplayTest, AWindowManagersCloseTheMomentTheWindowComesUpEndsTheProgram) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    DisplayedProgram program(folder.Path(), {.WindowManager = true, .Pauses = true});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.CloseOnceFocused()) << program.Errors();
+    EXPECT_TRUE(program.Ended()) << "the close was lost";
+}
+
 // Under a window manager, which moves the desktop's focus in its own order
 // while the program shows the magnifier and makes it active, every opening
 // shows the screen under the pointer and reports its colour: also the one

@@ -76,9 +76,13 @@ DWORD exStyleOf(HWND window) {
 }
 
 // Captioned windows get the desktop's frame; owned or tool pop-ups are the
-// program's menus, lists and tips, placed by the program itself.
+// program's menus, lists and tips, placed by the program itself. A window
+// that may never be activated is never handed to the desktop's manager
+// either, caption and all: the manager would give it the focus, and with the
+// focus the user's next close.
 DesktopWindowKind kindOf(HWND window) {
     DWORD style = styleOf(window), exStyle = exStyleOf(window);
+    if (exStyle & WS_EX_NOACTIVATE) return DesktopWindowKind::PopUp;
     if ((style & WS_CAPTION) == WS_CAPTION) return DesktopWindowKind::Framed;
     bool owned = GetWindow(window, GW_OWNER) != nullptr;
     if ((style & WS_POPUP) && (owned || (exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST))))

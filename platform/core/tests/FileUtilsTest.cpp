@@ -1,5 +1,6 @@
 #include "platform/core/FileUtils.h"
 
+#include "ScopedEnvironment.h"
 #include "TestFolder.h"
 #include "platform/core/SysUtils.h"
 
@@ -16,28 +17,6 @@ struct PathCase {
     AnsiString (*function)(const AnsiString&);
     const char* input;
     const char* expected;
-};
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 mode_t modeOf(const std::string& path) {
