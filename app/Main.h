@@ -276,8 +276,6 @@ public:
     // ---- Parameter wizard (MainWizard.cpp) ----
     // Shows the rows the script's definition lines name and substitutes their defaults.
     void WizardAction(TObject* Sender);
-    // Replaces the first WizFindText of each source editor by WizReplaceText.
-    void ReplaceDialog1Replace(TObject* Sender);
     // Apply: the templates again, with the rows' current values.
     void WizardPrevAction(TObject* Sender);
     void WColorBtn1Change(TObject* Sender);
@@ -294,9 +292,6 @@ public:
     // A row's controls by kind and number ("WTextEdit" and 3 give WTextEdit3).
     TComponent* WizardControl(const AnsiString& Prefix, Integer Row) const;
     static void DescribeWizard(TClassBuilder<TMainForm>& Builder);
-    // The placeholder being substituted, and its value.
-    AnsiString WizFindText;
-    AnsiString WizReplaceText;
     // The text of file row 1 when its button was pressed; kept across scripts.
     AnsiString WOldFileName;
 

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 
 #include "app/BareNames.h"
+#include "app/PlaceholderSubstitution.h"
 #include "app/TempFiles.h"
 #include "app/WizardDefinitions.h"
 #include "colour/ColorConvert.h"
@@ -121,26 +122,15 @@ void TMainForm::WizardPrevAction(TObject*) {
 // Each line in order substitutes its row's value; with ShowRows the row is
 // shown first, holding the line's default, label and filter.
 void TMainForm::substituteWizardLines(bool ShowRows) {
+    std::vector<TPlaceholderValue> values;
     for (Integer i = 0; i < WizardLines->Count(); ++i) {
-        const AnsiString line = (*WizardLines)[i];
-        WizFindText = line.substr(0, WizardKeyLength);
-        const std::optional<TWizardDefinition> definition = ParseWizardLine(line);
+        const std::optional<TWizardDefinition> definition = ParseWizardLine((*WizardLines)[i]);
         if (!definition) continue;
         if (ShowRows) showWizardRow(*definition);
-        WizReplaceText = wizardValue(*definition);
-        ReplaceDialog1Replace(this);
+        values.push_back({definition->Key, wizardValue(*definition)});
     }
-}
-
-void TMainForm::ReplaceDialog1Replace(TObject*) {
-    if (WizFindText.empty()) return;
-    for (TSynEdit* editor : {HeadEdit, Body_Edit, BodyEdit}) {
-        const std::size_t offset = PlaceholderOffset(editor->Text(), WizFindText);
-        if (offset == AnsiString::npos) continue;
-        editor->SetSelStart(static_cast<Integer>(offset));
-        editor->SetSelLength(static_cast<Integer>(WizFindText.size()));
-        editor->SetSelTextExternal(WizReplaceText);
-    }
+    for (TSynEdit* editor : {HeadEdit, Body_Edit, BodyEdit})
+        SubstituteInEditor(*editor, values);
 }
 
 // ---- Rows ------------------------------------------------------------------------------------
