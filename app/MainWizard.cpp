@@ -80,16 +80,19 @@ void stackInOrder(TWinControl* Parent, const std::vector<TControl*>& Controls) {
     Parent->EnableAlign();
 }
 
-// A file row's default comes from the database and file row 1 copies it from
-// the program folder: one that would reach outside that folder shows empty.
-AnsiString offeredDefault(const TWizardDefinition& Definition) {
-    if (Definition.Kind == TWizardKind::File && !IsProgramFolderName(Definition.Default)) return {};
-    return Definition.Default;
-}
-
 constexpr Integer ColourRows = 7;
 constexpr Integer WizardPageIndex = 2;
 constexpr Integer ChosenFileRow = 1;
+
+bool isChosenFileRow(const TWizardDefinition& Definition) {
+    return Definition.Kind == TWizardKind::File && Definition.Row == ChosenFileRow;
+}
+
+// Rows 2 to 6 put their default into the page as it stands; row 1 copies
+// its file from the program folder by the name alone.
+AnsiString offeredDefault(const TWizardDefinition& Definition) {
+    return isChosenFileRow(Definition) ? OfferedFileName(Definition.Default) : Definition.Default;
+}
 
 } // namespace
 
@@ -160,7 +163,14 @@ void TMainForm::stackWizardRows() {
 void TMainForm::showWizardRow(const TWizardDefinition& Definition) {
     const RowControls& names = controlsOf(Definition.Kind);
     static_cast<TControl*>(WizardControl(names.panel, Definition.Row))->SetVisible(true);
-    setWizardValue(Definition, offeredDefault(Definition));
+    const AnsiString offered = offeredDefault(Definition);
+    {
+        // File row 1 copies its default below, even when the row shows that
+        // name already: the previous script's copy has gone.
+        RaisedFlag naming(namingChosenFile_);
+        setWizardValue(Definition, offered);
+    }
+    if (isChosenFileRow(Definition)) copyChosenFile(ProgramFolderFile(AppDir, offered));
     if (Definition.Kind == TWizardKind::File)
         static_cast<TFilenameEdit*>(WizardControl(names.value, Definition.Row))->SetFilter(Definition.Filter);
     static_cast<TTntLabel*>(WizardControl(names.label, Definition.Row))
@@ -236,19 +246,21 @@ void TMainForm::WOldFile(TObject*) {
 // the path the dialog returned, whatever the current folder. Giving the row
 // that name changes its text again, which must not start this over: a name
 // with blanks would read as a command line and be cut at the first blank.
-// For the same reason a text that names no file here (a script's default,
-// which lies in the temporary folder) is taken whole, not as FileName reads it.
 void TMainForm::WFilenameAction(TObject*) {
     if (namingChosenFile_) return;
     auto* edit = static_cast<TFilenameEdit*>(WizardControl("WFilenameEdit", ChosenFileRow));
     const AnsiString chosen = FileExists(edit->FileName()) ? edit->FileName() : edit->Text();
-    const AnsiString name = BareName(chosen);
     {
         RaisedFlag naming(namingChosenFile_);
-        edit->SetText(name);
+        edit->SetText(BareName(chosen));
     }
+    copyChosenFile(chosen);
+}
+
+void TMainForm::copyChosenFile(const AnsiString& Source) {
+    const AnsiString name = BareName(Source);
     // A file that can't be copied is simply not shown.
-    if (!name.empty()) CopyAsOwnFile(chosen, TempDir + name);
+    if (!name.empty()) CopyAsOwnFile(Source, TempDir + name);
     listChosenFile(name);
 }
 
