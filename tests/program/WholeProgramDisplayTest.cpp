@@ -793,4 +793,50 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     })) << "the last row does not scroll into view";
 }
 
+// The wheel turns what is under the pointer: over the wizard's rows and over
+// its scroll bar it scrolls the rows while the keys are in the description.
+TEST_F(WholeProgramDisplayTest, TheWheelScrollsTheWizardUnderThePointerWhileTheFocusIsElsewhere) {
+    constexpr const char* demoLibrary = "demo.zelk";
+    DisplayedProgram program(folder.Path(), {.Opened = demoLibrary});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.FindWindow()) << program.Errors();
+    HeadlessTwin twin(folder.Path() / "program" / demoLibrary);
+    TMainForm& form = twin.Form();
+    const auto place = demoScriptPlace(form, "Form validation");
+    ASSERT_TRUE(place.has_value()) << "the demo library has no script Form validation";
+    const auto [category, title] = *place;
+    ASSERT_TRUE(program.WaitToSee("wheel-started",
+                                  [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
+    for (Integer step = 0; step < category; ++step)
+        program.Key("Down");
+    program.Key("Return");
+    program.Click(twin.TitleItem(title));
+    form.TitleBox->SetItemIndex(title);
+    form.SelectTitleBox(form.TitleBox);
+    ToggleWizard(program, twin);
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-wizard")) << "the wizard did not open";
+    program.Click(HeadlessTwin::CentreOf(form.RemarksEdit));
+    form.RemarksEdit->SetFocus();
+    HeadlessBackend::ProcessMessages();
+
+    auto* box = static_cast<TScrollBox*>(form.FindComponent("WizScrollBox"));
+    TControlScrollBar* bar = box->VertScrollBar();
+    ASSERT_TRUE(bar->IsScrollBarVisible()) << "the rows fit; nothing to scroll";
+    // Right of the values, where the rows' panels hold only their labels.
+    const POINT overRows{box->ClientWidth() - 20, box->ClientHeight() / 2};
+    const POINT overBar{box->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2, box->ClientHeight() / 2};
+    program.Wheel(box->ClientToScreen(TPoint{overRows.x, overRows.y}), -1);
+    backend.TurnWheel(box->Handle(), overRows, -1);
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(bar->Position(), bar->Increment() * Mouse->WheelScrollLines()) << "the rows did not scroll";
+    EXPECT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-over-rows")) << "the rows did not scroll down";
+
+    program.Wheel(box->ClientToScreen(TPoint{overBar.x, overBar.y}), 1);
+    backend.TurnWheel(box->Handle(), overBar, 1);
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(bar->Position(), 0);
+    EXPECT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-over-bar")) << "the rows did not scroll back up";
+}
+
 } // namespace
