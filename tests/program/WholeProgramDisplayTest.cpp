@@ -6,6 +6,7 @@
 // is at hand for it.
 #include "app/Main.h"
 #include "app/Settings.h"
+#include "colour/Zoom.h"
 #include "editor/SynEdit.h"
 #include "gl/glGrBox.h"
 #include "platform/backend/tests/PrivateFolder.h"
@@ -674,6 +675,38 @@ TEST_F(WholeProgramDisplayTest, AStartUpBoxComesUpAboveTheSplashAndTheProgramGoe
     EXPECT_TRUE(program.FindWindow()) << program.Errors();
 }
 
+// The magnifier's lens at the screen's top right, where the zoom button opens it.
+class LensOnScreen {
+public:
+    explicit LensOnScreen(DisplayedProgram& Program) : program_(Program) {}
+
+    // The pointer moved to `Pointer`, until the lens shows the screen there
+    // and the swatch its colour. A source pixel is 8 x 8 at the initial
+    // factor 4: (60, 60) shows the pixel 2 up and 2 left of the pointer, off
+    // the cross-hair. The swatch is the circle on the tab.
+    bool ShowsTheSpot(TPoint Pointer, const std::string& Name) {
+        program_.MoveMouse(Pointer);
+        return program_.WaitToSee(Name, [&](GdkPixbuf* shot) {
+            return pixelOf(shot, origin_.x + 60, origin_.y + 60) ==
+                       pixelOf(shot, Pointer.x - 2, Pointer.y - 2) &&
+                   pixelOf(shot, origin_.x + 12, origin_.y + 162) ==
+                       pixelOf(shot, Pointer.x - 1, Pointer.y - 1);
+        });
+    }
+    // "[Esc]", red on the tab from (93, 154), while the lens captures.
+    bool ShowsEscLabel(GdkPixbuf* Shot) const {
+        constexpr int enoughRed = 20;
+        const std::vector<Rgb> label = pixelsIn(Shot, Rect(origin_.x + 93, 154, origin_.x + 130, 172));
+        return std::count(label.begin(), label.end(), Rgb{255, 0, 0}) >= enoughRed;
+    }
+    // A point of the lens's body, clear of the cross-hair.
+    TPoint Body() const { return {origin_.x + TZoomForm::LensSize / 2, origin_.y + 20}; }
+
+private:
+    DisplayedProgram& program_;
+    TPoint origin_{std::atoi(screenSize) - TZoomForm::LensSize, 0};
+};
+
 // Under a window manager, which moves the desktop's focus in its own order
 // while the program shows the magnifier and makes it active, every opening
 // shows the screen under the pointer and reports its colour: also the one
@@ -687,27 +720,44 @@ TEST_F(WholeProgramDisplayTest, UnderAWindowManagerEachOpeningOfTheMagnifierShow
     TMainForm& form = twin.Form();
     // The manager frames the window where the program placed it: the twin's points hold.
     const TPoint zoomButton = twin.ToolButton(form.ZoomButton);
-    // The lens at the screen's top right: a source pixel is 8 x 8 there at the
-    // initial factor 4; (60, 60) shows the pixel 2 up and 2 left of the
-    // pointer, off the cross-hair. The swatch is the circle on the tab.
-    const TPoint lens{std::atoi(screenSize) - 150, 0};
-    const auto showsTheSpot = [&](TPoint Pointer, const std::string& Name) {
-        program.MoveMouse(Pointer);
-        return program.WaitToSee(Name, [&](GdkPixbuf* shot) {
-            return pixelOf(shot, lens.x + 60, lens.y + 60) == pixelOf(shot, Pointer.x - 2, Pointer.y - 2) &&
-                   pixelOf(shot, lens.x + 12, lens.y + 162) == pixelOf(shot, Pointer.x - 1, Pointer.y - 1);
-        });
-    };
+    LensOnScreen lens(program);
 
     program.Click(zoomButton);
-    EXPECT_TRUE(showsTheSpot(twin.TitleItem(0), "magnifier-wm-first"));
+    EXPECT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "magnifier-wm-first"));
     program.Key("Escape");
     program.Click(zoomButton);
     // The screen changes in between: the title is chosen.
     program.Click(twin.TitleItem(0));
     program.Click(zoomButton);
-    EXPECT_TRUE(showsTheSpot(twin.TitleItem(0), "magnifier-wm-second"));
+    EXPECT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "magnifier-wm-second"));
     program.Click(zoomButton);
+}
+
+// After Esc stopped the capture, one click on the lens starts it again: the
+// lens shows the screen under the pointer and the swatch its colour.
+TEST_F(WholeProgramDisplayTest, AClickOnTheLensStartsTheMagnifierAgainAfterEsc) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    DisplayedProgram program(folder.Path(), {.WindowManager = true});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.FindWindow()) << program.Errors();
+    HeadlessTwin twin(folder.Path() / "program" / libraryName);
+    TMainForm& form = twin.Form();
+    LensOnScreen lens(program);
+
+    program.Click(twin.ToolButton(form.ZoomButton));
+    ASSERT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "lens-click-first"));
+    program.Key("Escape");
+    ASSERT_TRUE(program.WaitToSee("lens-click-stopped", [&](GdkPixbuf* shot) {
+        return !lens.ShowsEscLabel(shot);
+    })) << "Esc did not stop the capture";
+    program.Click(lens.Body());
+    EXPECT_TRUE(program.WaitToSee("lens-click-started", [&](GdkPixbuf* shot) {
+        return lens.ShowsEscLabel(shot);
+    })) << "the click on the lens did not start the capture";
+    // Away from the lens, over a spot of another colour.
+    EXPECT_TRUE(lens.ShowsTheSpot(HeadlessTwin::CentreOf(form.RemarksEdit), "lens-click-live"))
+        << "the lens or the swatch stays frozen";
+    program.Click(twin.ToolButton(form.ZoomButton));
 }
 
 // The lowest of the wizard rows a script shows; no kind has more than seven.
