@@ -699,10 +699,26 @@ public:
         const std::vector<Rgb> label = pixelsIn(Shot, Rect(origin_.x + 93, 154, origin_.x + 130, 172));
         return std::count(label.begin(), label.end(), Rgb{255, 0, 0}) >= enoughRed;
     }
+    // Clicks `Button`, which closes the lens, and waits until it goes: once
+    // the capture stopped the lens holds still, and any change is its going.
+    bool ClosesOn(TPoint Button, const std::string& Name) {
+        GdkPixbuf* shot = program_.Shot();
+        if (!shot) return false;
+        const std::vector<Rgb> stopped = pixelsIn(shot, area());
+        g_object_unref(shot);
+        program_.Click(Button);
+        return program_.WaitToSee(Name, [&](GdkPixbuf* shot) { return pixelsIn(shot, area()) != stopped; });
+    }
     // A point of the lens's body, clear of the cross-hair.
     TPoint Body() const { return {origin_.x + TZoomForm::LensSize / 2, origin_.y + 20}; }
 
 private:
+    // The lens and the tab below it.
+    static constexpr int height = 177;
+    TRect area() const {
+        return Rect(origin_.x, origin_.y, origin_.x + TZoomForm::LensSize, origin_.y + height);
+    }
+
     DisplayedProgram& program_;
     TPoint origin_{std::atoi(screenSize) - TZoomForm::LensSize, 0};
 };
@@ -725,9 +741,15 @@ TEST_F(WholeProgramDisplayTest, UnderAWindowManagerEachOpeningOfTheMagnifierShow
     program.Click(zoomButton);
     EXPECT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "magnifier-wm-first"));
     program.Key("Escape");
-    program.Click(zoomButton);
+    ASSERT_TRUE(program.WaitToSee("magnifier-wm-stopped", [&](GdkPixbuf* shot) {
+        return !lens.ShowsEscLabel(shot);
+    })) << "Esc did not stop the capture";
+    ASSERT_TRUE(lens.ClosesOn(zoomButton, "magnifier-wm-closed")) << "the lens did not close";
     // The screen changes in between: the title is chosen.
     program.Click(twin.TitleItem(0));
+    ASSERT_TRUE(program.WaitToSee("magnifier-wm-title", [&](GdkPixbuf* shot) {
+        return ShowsTitleChosen(twin, 0, shot);
+    })) << "the title was not chosen";
     program.Click(zoomButton);
     EXPECT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "magnifier-wm-second"));
     program.Click(zoomButton);
@@ -790,7 +812,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     for (Integer step = 0; step < category; ++step)
         program.Key("Down");
     program.Key("Return");
