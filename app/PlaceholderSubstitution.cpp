@@ -1,3 +1,6 @@
+// The text as a list of characters that keep their places, and each key's
+// occurrences queued by their order in the text: a replacement costs the
+// length of its value and the finding of the key's first occurrence.
 #include "app/PlaceholderSubstitution.h"
 
 #include "app/WizardDefinitions.h"
