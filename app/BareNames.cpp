@@ -63,8 +63,15 @@ bool IsAttachableEntry(const AnsiString& Entry) {
            Entry.find('\0') == AnsiString::npos;
 }
 
-bool IsProgramFolderName(const AnsiString& Name) {
-    return IsAttachableEntry(Name) && !isSeparator(Name[0]);
+AnsiString OfferedFileName(const AnsiString& Default) {
+    const std::size_t lastBackslash = Default.rfind('\\');
+    const AnsiString name = lastBackslash == AnsiString::npos ? Default : Default.substr(lastBackslash + 1);
+    return isDeviceName(name) || isProgramsOwnFile(name) ? AnsiString() : name;
+}
+
+AnsiString ProgramFolderFile(const AnsiString& AppDir, const AnsiString& Name) {
+    const bool plainName = !Name.empty() && BareName(Name) == Name && Name.find('\0') == AnsiString::npos;
+    return plainName ? AppDir + "/" + Name : AnsiString();
 }
 
 // Empty and "." parts name no folder; ".." parts were refused before.

@@ -20,10 +20,15 @@ AnsiString BareName(const AnsiString& Entry);
 // ("CON", "NUL", "COM1", "LPT1.txt" ...).
 bool IsAttachableEntry(const AnsiString& Entry);
 
-// Whether a file name read from the database (a wizard file row's default)
-// names a file in or below the program folder: an attachable entry that is
-// not rooted either, since it is taken relative to the program folder.
-bool IsProgramFolderName(const AnsiString& Name);
+// What file row 1 shows of its default, and puts into the page: the text
+// after the default's last "\"; empty for a device's name or the name of
+// one of the program's own files, which the row may not copy.
+AnsiString OfferedFileName(const AnsiString& Default);
+
+// The file of the program folder (AppDir, no trailing separator) that an
+// offered name copies; empty for a name that holds a folder or a NUL byte,
+// so that no default reaches outside the folder.
+AnsiString ProgramFolderFile(const AnsiString& AppDir, const AnsiString& Name);
 
 // The file an attachable Files entry names below AppDir (the program folder,
 // no trailing separator): its parts joined to the folder with "/", whether

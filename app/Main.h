@@ -276,8 +276,6 @@ public:
     // ---- Parameter wizard (MainWizard.cpp) ----
     // Shows the rows the script's definition lines name and substitutes their defaults.
     void WizardAction(TObject* Sender);
-    // Replaces the first WizFindText of each source editor by WizReplaceText.
-    void ReplaceDialog1Replace(TObject* Sender);
     // Apply: the templates again, with the rows' current values.
     void WizardPrevAction(TObject* Sender);
     void WColorBtn1Change(TObject* Sender);
@@ -294,9 +292,6 @@ public:
     // A row's controls by kind and number ("WTextEdit" and 3 give WTextEdit3).
     TComponent* WizardControl(const AnsiString& Prefix, Integer Row) const;
     static void DescribeWizard(TClassBuilder<TMainForm>& Builder);
-    // The placeholder being substituted, and its value.
-    AnsiString WizFindText;
-    AnsiString WizReplaceText;
     // The text of file row 1 when its button was pressed; kept across scripts.
     AnsiString WOldFileName;
 
@@ -397,8 +392,12 @@ private:
     AnsiString wizardValue(const TWizardDefinition& Definition) const;
     void substituteWizardLines(bool ShowRows);
     void colourPicked(Integer Row);
+    // Copies Source into the temporary folder under its bare name, listed
+    // in "Att.lst" in place of file row 1's previous copy.
+    void copyChosenFile(const AnsiString& Source);
     void listChosenFile(const AnsiString& Name);
-    // Set while file row 1 is given the bare name of its own choice.
+    // Set while file row 1 is given a name: its script's default or the bare
+    // name of its own choice.
     bool namingChosenFile_ = false;
 
     // ---- Clipboard copy, tags and export (MainExport.cpp) ----

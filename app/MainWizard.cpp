@@ -4,6 +4,7 @@
 #include "app/Main.h"
 
 #include "app/BareNames.h"
+#include "app/PlaceholderSubstitution.h"
 #include "app/TempFiles.h"
 #include "app/WizardDefinitions.h"
 #include "colour/ColorConvert.h"
@@ -79,16 +80,19 @@ void stackInOrder(TWinControl* Parent, const std::vector<TControl*>& Controls) {
     Parent->EnableAlign();
 }
 
-// A file row's default comes from the database and file row 1 copies it from
-// the program folder: one that would reach outside that folder shows empty.
-AnsiString offeredDefault(const TWizardDefinition& Definition) {
-    if (Definition.Kind == TWizardKind::File && !IsProgramFolderName(Definition.Default)) return {};
-    return Definition.Default;
-}
-
 constexpr Integer ColourRows = 7;
 constexpr Integer WizardPageIndex = 2;
 constexpr Integer ChosenFileRow = 1;
+
+bool isChosenFileRow(const TWizardDefinition& Definition) {
+    return Definition.Kind == TWizardKind::File && Definition.Row == ChosenFileRow;
+}
+
+// Rows 2 to 6 put their default into the page as it stands; row 1 copies
+// its file from the program folder by the name alone.
+AnsiString offeredDefault(const TWizardDefinition& Definition) {
+    return isChosenFileRow(Definition) ? OfferedFileName(Definition.Default) : Definition.Default;
+}
 
 } // namespace
 
@@ -121,26 +125,15 @@ void TMainForm::WizardPrevAction(TObject*) {
 // Each line in order substitutes its row's value; with ShowRows the row is
 // shown first, holding the line's default, label and filter.
 void TMainForm::substituteWizardLines(bool ShowRows) {
+    std::vector<TPlaceholderValue> values;
     for (Integer i = 0; i < WizardLines->Count(); ++i) {
-        const AnsiString line = (*WizardLines)[i];
-        WizFindText = line.substr(0, WizardKeyLength);
-        const std::optional<TWizardDefinition> definition = ParseWizardLine(line);
+        const std::optional<TWizardDefinition> definition = ParseWizardLine((*WizardLines)[i]);
         if (!definition) continue;
         if (ShowRows) showWizardRow(*definition);
-        WizReplaceText = wizardValue(*definition);
-        ReplaceDialog1Replace(this);
+        values.push_back({definition->Key, wizardValue(*definition)});
     }
-}
-
-void TMainForm::ReplaceDialog1Replace(TObject*) {
-    if (WizFindText.empty()) return;
-    for (TSynEdit* editor : {HeadEdit, Body_Edit, BodyEdit}) {
-        const std::size_t offset = PlaceholderOffset(editor->Text(), WizFindText);
-        if (offset == AnsiString::npos) continue;
-        editor->SetSelStart(static_cast<Integer>(offset));
-        editor->SetSelLength(static_cast<Integer>(WizFindText.size()));
-        editor->SetSelTextExternal(WizReplaceText);
-    }
+    for (TSynEdit* editor : {HeadEdit, Body_Edit, BodyEdit})
+        SubstituteInEditor(*editor, values);
 }
 
 // ---- Rows ------------------------------------------------------------------------------------
@@ -170,7 +163,14 @@ void TMainForm::stackWizardRows() {
 void TMainForm::showWizardRow(const TWizardDefinition& Definition) {
     const RowControls& names = controlsOf(Definition.Kind);
     static_cast<TControl*>(WizardControl(names.panel, Definition.Row))->SetVisible(true);
-    setWizardValue(Definition, offeredDefault(Definition));
+    const AnsiString offered = offeredDefault(Definition);
+    {
+        // File row 1 copies its default below, even when the row shows that
+        // name already: the previous script's copy has gone.
+        RaisedFlag naming(namingChosenFile_);
+        setWizardValue(Definition, offered);
+    }
+    if (isChosenFileRow(Definition)) copyChosenFile(ProgramFolderFile(AppDir, offered));
     if (Definition.Kind == TWizardKind::File)
         static_cast<TFilenameEdit*>(WizardControl(names.value, Definition.Row))->SetFilter(Definition.Filter);
     static_cast<TTntLabel*>(WizardControl(names.label, Definition.Row))
@@ -246,20 +246,22 @@ void TMainForm::WOldFile(TObject*) {
 // the path the dialog returned, whatever the current folder. Giving the row
 // that name changes its text again, which must not start this over: a name
 // with blanks would read as a command line and be cut at the first blank.
-// For the same reason a text that names no file here (a script's default,
-// which lies in the temporary folder) is taken whole, not as FileName reads it.
 void TMainForm::WFilenameAction(TObject*) {
     if (namingChosenFile_) return;
     auto* edit = static_cast<TFilenameEdit*>(WizardControl("WFilenameEdit", ChosenFileRow));
     const AnsiString chosen = FileExists(edit->FileName()) ? edit->FileName() : edit->Text();
-    const AnsiString name = BareName(chosen);
     {
         RaisedFlag naming(namingChosenFile_);
-        edit->SetText(name);
+        edit->SetText(BareName(chosen));
     }
+    copyChosenFile(chosen);
+}
+
+void TMainForm::copyChosenFile(const AnsiString& Source) {
     if (!HasTemporaryFolder(TempDir)) return;
+    const AnsiString name = BareName(Source);
     // A file that can't be copied is simply not shown.
-    if (!name.empty()) CopyAsOwnFile(chosen, TempDir + name);
+    if (!name.empty()) CopyAsOwnFile(Source, TempDir + name);
     listChosenFile(name);
 }
 

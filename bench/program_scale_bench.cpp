@@ -3,13 +3,15 @@
 // title list filled) and a title pick (editors filled and highlighted, wizard
 // built, page composed and written, before the browser renders), headless and
 // on a private X server with the desktop backend. The time per row of the
-// category shows whether both grow linearly with the table.
+// category shows whether both grow linearly with the table. And the pick of
+// one script whose wizard has tens of thousands of definition lines.
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/tests/PrivateXServer.h"
+#include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/program/TestDatabases.h"
 #include "unicode/TntForms.h"
@@ -61,7 +63,7 @@ struct Session {
     std::shared_ptr<Backend> desktop;
     bool desktopTried = false;
     std::unique_ptr<TMainForm> form;
-    std::pair<Screen, int> made{Screen::Headless, 0};
+    std::pair<Screen, std::string> made{Screen::Headless, ""};
 };
 
 Session& session() {
@@ -88,29 +90,28 @@ std::shared_ptr<Backend> backendFor(Screen Kind) {
     return current.desktop;
 }
 
-// The main window over the library of `Scripts`, shown on the backend of
+// The main window over the library at `Library`, shown on the backend of
 // `Kind`; made anew when either changes.
-TMainForm* mainWindow(Screen Kind, int Scripts) {
-    scratch();
+TMainForm* mainWindow(Screen Kind, const std::string& Library) {
     Session& current = session();
-    if (current.form && current.made == std::make_pair(Kind, Scripts)) return current.form.get();
+    if (current.form && current.made == std::make_pair(Kind, Library)) return current.form.get();
     current.form.reset();
     std::shared_ptr<Backend> backend = backendFor(Kind);
     if (!backend) return nullptr;
     static const bool formsReady = (InitializeTntForms(), Application->Initialize(), true);
     (void)formsReady;
     InstallAsBackend(backend);
-    std::ofstream(SettingsFileName()) << "[Database]\nLastDBase=" << library(Scripts) << "\n";
+    std::ofstream(SettingsFileName()) << "[Database]\nLastDBase=" << Library << "\n";
     current.form.reset(NewForm<TMainForm>(nullptr));
     std::filesystem::remove(SettingsFileName());
     current.form->Show();
     Application->ProcessMessages();
-    current.made = {Kind, Scripts};
+    current.made = {Kind, Library};
     return current.form.get();
 }
 
 void switchCategories(benchmark::State& state, Screen Kind) {
-    TMainForm* form = mainWindow(Kind, static_cast<int>(state.range(0)));
+    TMainForm* form = mainWindow(Kind, library(static_cast<int>(state.range(0))));
     if (!form) {
         state.SkipWithError("no private X server");
         return;
@@ -129,7 +130,7 @@ void switchCategories(benchmark::State& state, Screen Kind) {
 }
 
 void pickTitles(benchmark::State& state, Screen Kind) {
-    TMainForm* form = mainWindow(Kind, static_cast<int>(state.range(0)));
+    TMainForm* form = mainWindow(Kind, library(static_cast<int>(state.range(0))));
     if (!form) {
         state.SkipWithError("no private X server");
         return;
@@ -158,9 +159,49 @@ void BM_TitlePick_Xvfb(benchmark::State& state) {
     pickTitles(state, Screen::Xvfb);
 }
 
+// One script whose wizard has `Lines` definition lines over the text, colour
+// and number rows, each key standing once in the BODY for each of its lines,
+// some 50 bytes of BODY a line.
+std::string manyWizardLinesLibrary(int Lines) {
+    static const std::vector<std::pair<std::string, std::string>> keysAndDefaults = [] {
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (int row = 1; row <= 6; ++row) {
+            keys.push_back({"#Text" + std::to_string(row) + "#", "Text value"});
+            keys.push_back({"#Int_" + std::to_string(row) + "#", "42"});
+        }
+        for (int row = 1; row <= 7; ++row)
+            keys.push_back({"#Color" + std::to_string(row), "#336699"});
+        return keys;
+    }();
+    std::string wizard;
+    std::string body;
+    for (int line = 0; line < Lines; ++line) {
+        const auto& [key, defaultValue] = keysAndDefaults[line % keysAndDefaults.size()];
+        wizard += key + defaultValue + "|Label " + std::to_string(line) + "\r\n";
+        body += "<p class=\"line\">" + key + " stands in line " + std::to_string(line) + "</p>\r\n";
+    }
+    const std::string path = (scratch() / ("wizard" + std::to_string(Lines) + ".zelk")).string();
+    sqlite2test::DatabaseWriter writer;
+    writer.addTable("MarrowindScript",
+                    "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
+                    "Description, Files)",
+                    {{1, {"1", wizard, "Long wizards", "Many lines", "", "", body, "", "", ""}}});
+    WriteDatabase(path, writer.image());
+    return path;
+}
+
+void BM_ChooseTitleWithManyWizardLines(benchmark::State& state) {
+    TMainForm* form = mainWindow(Screen::Headless, manyWizardLinesLibrary(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        form->TitleBox->SetItemIndex(0);
+        form->SelectTitleBox(form->TitleBox);
+    }
+}
+
 BENCHMARK(BM_CategorySwitch_Headless)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitlePick_Headless)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategorySwitch_Xvfb)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitlePick_Xvfb)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseTitleWithManyWizardLines)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace

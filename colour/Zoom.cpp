@@ -105,16 +105,14 @@ void TZoomForm::FormCreate(TObject*) {
 }
 
 void TZoomForm::FormActivate(TObject*) {
-    // The key state's "pressed since the last query" is the whole desktop's:
-    // an Esc that closed a menu before the lens opened must not stop it at
-    // its first tick, frozen on the button that opened it.
-    GetAsyncKeyState(VK_ESCAPE);
-    CaptureLabel->SetVisible(true);
-    Timer1->SetEnabled(true);
+    startCapture();
 }
 
+// Esc leaves the lens the active window, and a click on an active window
+// activates nothing: the click itself starts the capture again.
 void TZoomForm::FormMouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
     if (Button != mbLeft) return;
+    startCapture();
     ReleaseCapture();
     SendMessageA(Handle(), WM_SYSCOMMAND, DragMove, 0);
 }
@@ -159,6 +157,15 @@ void TZoomForm::Timer1Timer(TObject*) {
         return;
     }
     reportColor(pointer);
+}
+
+void TZoomForm::startCapture() {
+    // The key state's "pressed since the last query" is the whole desktop's:
+    // an Esc that closed a menu before the lens opened must not stop it at
+    // its first tick, frozen on the button that opened it.
+    GetAsyncKeyState(VK_ESCAPE);
+    CaptureLabel->SetVisible(true);
+    Timer1->SetEnabled(true);
 }
 
 void TZoomForm::drawLens(TPoint Pointer) {

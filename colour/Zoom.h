@@ -58,6 +58,7 @@ public:
     void CloseAndFree();
 
 private:
+    void startCapture();
     void drawLens(TPoint Pointer);
     void reportColor(TPoint Pointer);
 

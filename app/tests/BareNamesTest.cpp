@@ -64,30 +64,34 @@ TEST(BareNamesTest, OnlyEntriesBelowTheProgramFolderMayBeAttached) {
     EXPECT_FALSE(IsAttachableEntry(AnsiString("\\a.gif\0", 7)));
 }
 
-// A wizard default is taken relative to the program folder: a rooted name
-// would reach the whole file system.
-TEST(BareNamesTest, AWizardDefaultNamesAFileInOrBelowTheProgramFolderOnly) {
+// File row 1 offers the name after its default's last backslash and copies
+// that from the program folder, never from a folder the name would lead to.
+TEST(BareNamesTest, FileRowOneOffersTheDefaultsLastNameAndCopiesItFromTheProgramFolderOnly) {
     struct Case {
-        const char* name;
-        bool accepted;
+        const char* defaultName;
+        const char* offered;
+        const char* copied;
     } cases[] = {
-        {"tile.gif", true},
-        {"Scripts\\Images\\tile.gif", true},
-        {"my pic.gif", true},
-        {"/etc/passwd", false},
-        {"\\Scripts\\tile.gif", false},
-        {"../outside-secret.txt", false},
-        {"..\\outside-secret.txt", false},
-        {"Scripts/../../x.gif", false},
-        {"C:secret.txt", false},
-        {"NUL", false},
-        {"Att.lst", false},
-        {"", false},
+        {"tile.gif", "tile.gif", "/app/tile.gif"},
+        {"\\Scripts\\Images\\tile.gif", "tile.gif", "/app/tile.gif"},
+        {"..\\pics\\a.gif", "a.gif", "/app/a.gif"},
+        {"C:\\Windows\\my pic.gif", "my pic.gif", "/app/my pic.gif"},
+        {"/img/tile.gif", "/img/tile.gif", ""},
+        {"../outside.gif", "../outside.gif", ""},
+        {"..", "..", ""},
+        {"Scripts\\..", "..", ""},
+        {"NUL", "", ""},
+        {"Scripts\\com1.gif", "", ""},
+        {"Att.lst", "", ""},
+        {"\\MARROWIND.HTM", "", ""},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsProgramFolderName(c.name), c.accepted);
+        SCOPED_TRACE(c.defaultName);
+        EXPECT_EQ(OfferedFileName(c.defaultName), c.offered);
+        EXPECT_EQ(ProgramFolderFile("/app", OfferedFileName(c.defaultName)), c.copied);
     }
+    EXPECT_EQ(ProgramFolderFile("/app", AnsiString("..\0x", 4)), "");
 }
 
 TEST(BareNamesTest, AnAttachedFileLiesBelowTheProgramFolderWithOrWithoutALeadingSeparator) {

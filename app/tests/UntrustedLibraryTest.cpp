@@ -91,37 +91,46 @@ protected:
     AnsiString fileRowText(Integer Row) const { return control<TFilenameEdit>("WFilenameEdit", Row)->Text(); }
 };
 
-TEST_F(UntrustedLibraryTest, AFileRowDefaultLeavingTheProgramFolderShowsEmptyAndIsNeitherCopiedNorExported) {
-    const std::string hostileDefaults[] = {scratch / "secret.txt", "../" + outsideName, "..\\" + outsideName,
-                                           "Scripts\\..\\..\\" + outsideName};
+// Rows 2 to 6 put their default into the page as written. Row 1 shows the
+// name after the default's last backslash and copies that name from the
+// program folder, whatever folder the default names.
+TEST_F(UntrustedLibraryTest, AFileDefaultReachesThePageAsWrittenAndRowOneCopiesOnlyFromTheProgramFolder) {
+    const std::string inside = "quorvane-inside-" + std::to_string(::getpid()) + ".gif";
+    WriteFile(ProgramFolder() + "/" + inside, "inside picture");
+    const struct {
+        std::string defaultName;
+        std::string rowOne;
+        bool copied;
+    } cases[] = {
+        {"/img/tile.gif", "/img/tile.gif", false},
+        {"\\Scripts\\Images\\" + inside, inside, true},
+        {"..\\pics\\" + inside, inside, true},
+        {"..\\" + outsideName, outsideName, false},
+        {"Scripts\\..\\..\\" + outsideName, outsideName, false},
+        {scratch / "secret.txt", scratch / "secret.txt", false},
+        {"NUL", "", false},
+        {"Att.lst", "", false},
+    };
     std::vector<LibraryScript> scripts;
-    for (const std::string& fileName : hostileDefaults)
-        scripts.push_back({fileName,
-                           "#File1#" + fileName + "$*.*%Secret\r\n#File2#" + fileName + "$*.*%Again",
+    for (const auto& c : cases)
+        scripts.push_back({c.defaultName,
+                           "#File1#" + c.defaultName + "$*.*%One\r\n#File2#" + c.defaultName + "$*.*%Two",
                            "<img src=\"#File1#\"><img src=\"#File2#\">", ""});
-    // A default in a folder of the program's own still counts.
-    scripts.push_back({"inside", "#File1#Scripts\\Images\\tile.gif$*.gif%Tile", "<img src=\"#File1#\">", ""});
     openLibrary(scripts);
-
-    for (Integer index = 0; index + 1 < form->TitleBox->Items()->Count(); ++index) {
-        SCOPED_TRACE(hostileDefaults[index]);
-        chooseTitle(index);
-        EXPECT_EQ(fileRowText(1), "");
-        EXPECT_EQ(fileRowText(2), "");
-        EXPECT_EQ(form->HeadEdit->Text(), "<img src=\"\"><img src=\"\">");
-        EXPECT_EQ(attachedList(), "");
-        EXPECT_FALSE(Exists(tempDir + "secret.txt"));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& c = cases[index];
+        SCOPED_TRACE(c.defaultName);
+        chooseTitle(static_cast<Integer>(index));
+        EXPECT_EQ(fileRowText(1), c.rowOne);
+        EXPECT_EQ(fileRowText(2), c.defaultName);
+        EXPECT_NE(page().find("<img src=\"" + c.rowOne + "\"><img src=\"" + c.defaultName + "\">"),
+                  std::string::npos);
+        EXPECT_EQ(ReadFile(tempDir + inside), c.copied ? "inside picture" : "");
         EXPECT_FALSE(Exists(tempDir + outsideName));
-        exportTo(folder + "page.htm");
-        EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
+        EXPECT_FALSE(Exists(tempDir + "secret.txt"));
+        EXPECT_FALSE(Exists(tempDir + "tile.gif"));
     }
-    EXPECT_TRUE(boxes.empty());
-
-    chooseTitle(form->TitleBox->Items()->Count() - 1);
-    EXPECT_EQ(fileRowText(1), "tile.gif");
-    EXPECT_EQ(attachedList(), "tile.gif\r\n");
-    exportTo(folder + "page.htm");
-    EXPECT_EQ(ReadFile(folder + "tile.gif"), ReadFile(ProgramFolder() + "/Scripts/Images/tile.gif"));
+    std::remove((ProgramFolder() + "/" + inside).c_str());
 }
 
 TEST_F(UntrustedLibraryTest, TheExportNoticeNamesOnlyTheFilesCopiedAndWhyOthersWereNot) {

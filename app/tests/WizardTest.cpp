@@ -1,5 +1,6 @@
 #include "WizardFixture.h"
 
+#include "app/PlaceholderSubstitution.h"
 #include "app/WizardDefinitions.h"
 #include "components/ColorPickerButton.h"
 #include "editor/SynEdit.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -34,6 +36,50 @@ AnsiString pastedColour(Integer Row) {
     return "#ABCD0" + std::to_string(Row);
 }
 const char* const chosenPicture = "chosen picture.gif";
+
+// Texts and values made of the keys, pieces of them and line breaks, so that
+// keys come in values, across their edges and overlapping one another.
+class RandomScripts {
+public:
+    explicit RandomScripts(unsigned Seed) : random_(Seed) {}
+
+    AnsiString text(std::size_t Pieces) {
+        static const char* const pieces[] = {"#Text1#", "#Text2#", "#Color1", "#Int_1#", "#Te",   "xt1#",
+                                             "xt2#",    "#",       "Color1",  "_1#",     "a",     " ",
+                                             "\r\n",    "\r",      "\n",      "\t",      "#Int_", "\0"};
+        AnsiString made;
+        for (std::size_t i = std::uniform_int_distribution<std::size_t>(0, Pieces)(random_); i > 0; --i) {
+            const char* piece = pieces[pick(std::size(pieces))];
+            made += *piece ? AnsiString(piece) : AnsiString(1, '\0');
+        }
+        return made;
+    }
+    std::vector<TPlaceholderValue> values(std::size_t Count) {
+        static const char* const keys[] = {"#Text1#", "#Text2#", "#Color1", "#Int_1#"};
+        std::vector<TPlaceholderValue> made;
+        for (std::size_t i = pick(Count + 1); i > 0; --i)
+            made.push_back({keys[pick(std::size(keys))], text(4)});
+        return made;
+    }
+
+private:
+    std::size_t pick(std::size_t Count) {
+        return std::uniform_int_distribution<std::size_t>(0, Count - 1)(random_);
+    }
+    std::mt19937 random_;
+};
+
+// The wizard's substitution as it used to be: each value searches the
+// editor's whole text again and replaces the key's first occurrence there.
+void substituteOneAfterAnother(TSynEdit& Editor, const std::vector<TPlaceholderValue>& Values) {
+    for (const TPlaceholderValue& value : Values) {
+        const std::size_t offset = Editor.Text().find(value.Key);
+        if (offset == AnsiString::npos) continue;
+        Editor.SetSelStart(static_cast<Integer>(offset));
+        Editor.SetSelLength(static_cast<Integer>(value.Key.size()));
+        Editor.SetSelTextExternal(value.Value);
+    }
+}
 
 class WizardTest : public WizardFixture {
 protected:
@@ -223,6 +269,23 @@ TEST_F(WizardTest, DefinitionLinesSubstituteInOrderAndOddLinesAreTolerated) {
 
     showScript("#Text1#no bar", "");
     EXPECT_EQ(WideToAnsi(control<TTntLabel>("WTextLabel", 1)->Caption()), "#Text1#no bar");
+}
+
+TEST_F(WizardTest, AnEditorTakesTheValuesAsOneReplacementAfterAnotherLeftIt) {
+    TSynEdit& substituted = *form->HeadEdit;
+    TSynEdit& oneAfterAnother = *form->BodyEdit;
+    for (unsigned seed = 0; seed < 2000; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomScripts random(seed);
+        const AnsiString text = random.text(30);
+        const std::vector<TPlaceholderValue> values = random.values(12);
+        substituted.SetText(text);
+        oneAfterAnother.SetText(text);
+        SubstituteInEditor(substituted, values);
+        substituteOneAfterAnother(oneAfterAnother, values);
+        ASSERT_EQ(substituted.Text(), oneAfterAnother.Text());
+        ASSERT_EQ(substituted.SelStart(), oneAfterAnother.SelStart());
+    }
 }
 
 TEST_F(WizardTest, EveryByteOfATextSurvivesTheEditAndLineBreaksCountTwice) {

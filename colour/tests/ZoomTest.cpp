@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Regions.h"
@@ -183,6 +184,21 @@ TEST_F(ZoomTest, EscStopsTheCaptureAndActivationResumesIt) {
     other->Show();
     HeadlessBackend::ProcessMessages();
     backend.Click(zoom->Handle(), {75, 75}, MouseButton::Right);
+    HeadlessBackend::ProcessMessages();
+    EXPECT_TRUE(zoom->CaptureLabel->Visible());
+    EXPECT_TRUE(zoom->Timer1->Enabled());
+}
+
+// The lens keeps the activation through Esc: activating it again is not
+// how the click starts it.
+TEST_F(ZoomTest, AClickOnTheActiveLensResumesTheCaptureEscStopped) {
+    backend.MoveMouse(POINT{300, 300});
+    backend.PressKey(VK_ESCAPE);
+    zoom->Timer1Timer(zoom->Timer1);
+    ASSERT_FALSE(zoom->Timer1->Enabled());
+    ASSERT_EQ(GetActiveWindow(), zoom->Handle());
+    backend.SetIdleHandler([&] { backend.MouseUp(zoom->Handle(), {75, 75}); });
+    backend.MouseDown(zoom->Handle(), {75, 75});
     HeadlessBackend::ProcessMessages();
     EXPECT_TRUE(zoom->CaptureLabel->Visible());
     EXPECT_TRUE(zoom->Timer1->Enabled());

@@ -2381,14 +2381,12 @@ void TWinControl::CMInvalidate(TMessage&) {
     if (handle_) InvalidateRect(handle_, nullptr, controlStyle_.Contains(csOpaque) ? FALSE : TRUE);
 }
 
+// The wheel reaches the control under the pointer, which turns it or hands
+// it on to its parents, not the form's focused control.
 void TWinControl::WMMouseWheel(TMessage& Message) {
     const TShiftState shift = KeysToShiftState(GET_KEYSTATE_WPARAM(Message.WParam));
     const WPARAM wheel = MAKEWPARAM(static_cast<WORD>(shift.Bits()), HIWORD(Message.WParam));
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this)
-        Message.Result = form->MouseWheelHandler(wheel, Message.LParam);
-    else
-        Message.Result = Perform(CM_MOUSEWHEEL, wheel, Message.LParam);
+    Message.Result = Perform(CM_MOUSEWHEEL, wheel, Message.LParam);
     if (Message.Result == 0) DefaultHandler(Message);
 }
 

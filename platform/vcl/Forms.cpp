@@ -658,11 +658,6 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
         activeControl_->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
 }
 
-LRESULT TCustomForm::MouseWheelHandler(WPARAM WParam, LPARAM LParam) {
-    TControl* target = focusedControl_ ? static_cast<TControl*>(focusedControl_) : this;
-    return target->Perform(CM_MOUSEWHEEL, WParam, LParam);
-}
-
 // ---- TCustomForm: messages --------------------------------------------------------------
 
 void TCustomForm::Dispatch(TMessage& Message) {

@@ -141,8 +141,6 @@ public:
     virtual bool IsShortCut(TMessage& Message);
     // Tells the active control to leave a mode (CM_CANCELMODE) for Sender.
     void SendCancelMode(TControl* Sender);
-    // Hands a wheel turn (CM_MOUSEWHEEL's parameters) to the focused control.
-    LRESULT MouseWheelHandler(WPARAM WParam, LPARAM LParam);
     // Called while the program is idle for every visible, enabled form: the
     // actions of the form, of its menu bar's top items and of its visible
     // controls update their state (OnUpdate).

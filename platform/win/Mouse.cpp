@@ -60,14 +60,27 @@ bool isDoubleClick(const ThreadState& thread, const InputEvent& event, HWND wind
            std::abs(event.point.y - thread.lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
-bool resolveWheel(ThreadState& thread, InputEvent& event) {
-    HWND target = thread.focus ? thread.focus : thread.active;
-    if (!target) return false;
-    event.msg.hwnd = target;
+// The window a mouse event goes to: the one holding the capture, else the
+// one under the pointer, unless its top-level window is disabled.
+Window* mouseTarget(const ThreadState& thread, POINT point, LRESULT& hit) {
+    HWND target = thread.capture;
+    hit = HTCLIENT;
+    if (!target) {
+        target = HitTestWindow(point, hit);
+        if (!target) return nullptr;
+        Window* topLevel = TopLevelOf(FindWindowObject(target));
+        if (topLevel && (topLevel->style & WS_DISABLED)) return nullptr;
+    }
+    Window* window = FindWindowObject(target);
+    return window && window->thread.get() == &thread ? window : nullptr;
+}
+
+// The wheel turns what is under the pointer, as on the X desktop, not what
+// has the focus; what does not take it passes it on to its parent.
+void resolveWheel(InputEvent& event) {
     event.msg.message = WM_MOUSEWHEEL;
     event.msg.wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(event.wParam));
     event.msg.lParam = packPoint(event.point);
-    return true;
 }
 
 void sendSetCursor(const InputEvent& event) {
@@ -144,19 +157,16 @@ bool ResolveMouseInput(ThreadState& thread, InputEvent& event) {
     event.resolved = true;
     event.msg.time = event.time;
     event.msg.pt = event.point;
-    if (event.message == WM_MOUSEWHEEL) return resolveWheel(thread, event);
-    HWND target = thread.capture;
     LRESULT hit = HTCLIENT;
-    if (!target) {
-        target = HitTestWindow(event.point, hit);
-        if (!target) return false;
-        Window* topLevel = TopLevelOf(FindWindowObject(target));
-        if (topLevel && (topLevel->style & WS_DISABLED)) return false;
-    }
-    Window* window = FindWindowObject(target);
-    if (!window || window->thread.get() != &thread) return false;
-    event.hitTest = hit;
+    Window* window = mouseTarget(thread, event.point, hit);
+    if (!window) return false;
+    HWND target = window->handle;
     event.msg.hwnd = target;
+    if (event.message == WM_MOUSEWHEEL) {
+        resolveWheel(event);
+        return true;
+    }
+    event.hitTest = hit;
     bool client = hit == HTCLIENT;
     UINT message = event.message;
     if (isDoubleClick(thread, event, target, client)) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;

@@ -157,6 +157,14 @@ void DisplayedProgram::MoveMouse(TPoint Screen) {
     xdotool(PointerMoveTo(Screen.x, Screen.y));
 }
 
+// X reports the wheel as buttons 4 (away from the user) and 5.
+void DisplayedProgram::Wheel(TPoint Screen, int Notches) {
+    std::vector<std::string> arguments = PointerMoveTo(Screen.x, Screen.y);
+    arguments.insert(arguments.end(),
+                     {"click", "--repeat", std::to_string(std::abs(Notches)), Notches > 0 ? "4" : "5"});
+    xdotool(arguments);
+}
+
 void DisplayedProgram::Key(const std::string& Name) {
     xdotool({"key", Name});
 }

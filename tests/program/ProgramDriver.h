@@ -86,6 +86,8 @@ public:
 
     void Click(TPoint Screen, int Clicks = 1);
     void MoveMouse(TPoint Screen);
+    // The wheel turned at `Screen` by `Notches`, away from the user when positive.
+    void Wheel(TPoint Screen, int Notches);
     void Key(const std::string& Name);
     void Type(const std::string& Text);
     // The text of the focused edit replaced by `Text`, as a user types it.

@@ -6,6 +6,7 @@
 // is at hand for it.
 #include "app/Main.h"
 #include "app/Settings.h"
+#include "colour/Zoom.h"
 #include "editor/SynEdit.h"
 #include "gl/glGrBox.h"
 #include "platform/backend/tests/PrivateFolder.h"
@@ -686,6 +687,54 @@ TEST_F(WholeProgramDisplayTest, AWindowManagersCloseTheMomentTheWindowComesUpEnd
     EXPECT_TRUE(program.Ended()) << "the close was lost";
 }
 
+// The magnifier's lens at the screen's top right, where the zoom button opens it.
+class LensOnScreen {
+public:
+    explicit LensOnScreen(DisplayedProgram& Program) : program_(Program) {}
+
+    // The pointer moved to `Pointer`, until the lens shows the screen there
+    // and the swatch its colour. A source pixel is 8 x 8 at the initial
+    // factor 4: (60, 60) shows the pixel 2 up and 2 left of the pointer, off
+    // the cross-hair. The swatch is the circle on the tab.
+    bool ShowsTheSpot(TPoint Pointer, const std::string& Name) {
+        program_.MoveMouse(Pointer);
+        return program_.WaitToSee(Name, [&](GdkPixbuf* shot) {
+            return pixelOf(shot, origin_.x + 60, origin_.y + 60) ==
+                       pixelOf(shot, Pointer.x - 2, Pointer.y - 2) &&
+                   pixelOf(shot, origin_.x + 12, origin_.y + 162) ==
+                       pixelOf(shot, Pointer.x - 1, Pointer.y - 1);
+        });
+    }
+    // "[Esc]", red on the tab from (93, 154), while the lens captures.
+    bool ShowsEscLabel(GdkPixbuf* Shot) const {
+        constexpr int enoughRed = 20;
+        const std::vector<Rgb> label = pixelsIn(Shot, Rect(origin_.x + 93, 154, origin_.x + 130, 172));
+        return std::count(label.begin(), label.end(), Rgb{255, 0, 0}) >= enoughRed;
+    }
+    // Clicks `Button`, which closes the lens, and waits until it goes: once
+    // the capture stopped the lens holds still, and any change is its going.
+    bool ClosesOn(TPoint Button, const std::string& Name) {
+        GdkPixbuf* shot = program_.Shot();
+        if (!shot) return false;
+        const std::vector<Rgb> stopped = pixelsIn(shot, area());
+        g_object_unref(shot);
+        program_.Click(Button);
+        return program_.WaitToSee(Name, [&](GdkPixbuf* shot) { return pixelsIn(shot, area()) != stopped; });
+    }
+    // A point of the lens's body, clear of the cross-hair.
+    TPoint Body() const { return {origin_.x + TZoomForm::LensSize / 2, origin_.y + 20}; }
+
+private:
+    // The lens and the tab below it.
+    static constexpr int height = 177;
+    TRect area() const {
+        return Rect(origin_.x, origin_.y, origin_.x + TZoomForm::LensSize, origin_.y + height);
+    }
+
+    DisplayedProgram& program_;
+    TPoint origin_{std::atoi(screenSize) - TZoomForm::LensSize, 0};
+};
+
 // Under a window manager, which moves the desktop's focus in its own order
 // while the program shows the magnifier and makes it active, every opening
 // shows the screen under the pointer and reports its colour: also the one
@@ -699,27 +748,50 @@ TEST_F(WholeProgramDisplayTest, UnderAWindowManagerEachOpeningOfTheMagnifierShow
     TMainForm& form = twin.Form();
     // The manager frames the window where the program placed it: the twin's points hold.
     const TPoint zoomButton = twin.ToolButton(form.ZoomButton);
-    // The lens at the screen's top right: a source pixel is 8 x 8 there at the
-    // initial factor 4; (60, 60) shows the pixel 2 up and 2 left of the
-    // pointer, off the cross-hair. The swatch is the circle on the tab.
-    const TPoint lens{std::atoi(screenSize) - 150, 0};
-    const auto showsTheSpot = [&](TPoint Pointer, const std::string& Name) {
-        program.MoveMouse(Pointer);
-        return program.WaitToSee(Name, [&](GdkPixbuf* shot) {
-            return pixelOf(shot, lens.x + 60, lens.y + 60) == pixelOf(shot, Pointer.x - 2, Pointer.y - 2) &&
-                   pixelOf(shot, lens.x + 12, lens.y + 162) == pixelOf(shot, Pointer.x - 1, Pointer.y - 1);
-        });
-    };
+    LensOnScreen lens(program);
 
     program.Click(zoomButton);
-    EXPECT_TRUE(showsTheSpot(twin.TitleItem(0), "magnifier-wm-first"));
+    EXPECT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "magnifier-wm-first"));
     program.Key("Escape");
-    program.Click(zoomButton);
+    ASSERT_TRUE(program.WaitToSee("magnifier-wm-stopped", [&](GdkPixbuf* shot) {
+        return !lens.ShowsEscLabel(shot);
+    })) << "Esc did not stop the capture";
+    ASSERT_TRUE(lens.ClosesOn(zoomButton, "magnifier-wm-closed")) << "the lens did not close";
     // The screen changes in between: the title is chosen.
     program.Click(twin.TitleItem(0));
+    ASSERT_TRUE(program.WaitToSee("magnifier-wm-title", [&](GdkPixbuf* shot) {
+        return ShowsTitleChosen(twin, 0, shot);
+    })) << "the title was not chosen";
     program.Click(zoomButton);
-    EXPECT_TRUE(showsTheSpot(twin.TitleItem(0), "magnifier-wm-second"));
+    EXPECT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "magnifier-wm-second"));
     program.Click(zoomButton);
+}
+
+// After Esc stopped the capture, one click on the lens starts it again: the
+// lens shows the screen under the pointer and the swatch its colour.
+TEST_F(WholeProgramDisplayTest, AClickOnTheLensStartsTheMagnifierAgainAfterEsc) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    DisplayedProgram program(folder.Path(), {.WindowManager = true});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.FindWindow()) << program.Errors();
+    HeadlessTwin twin(folder.Path() / "program" / libraryName);
+    TMainForm& form = twin.Form();
+    LensOnScreen lens(program);
+
+    program.Click(twin.ToolButton(form.ZoomButton));
+    ASSERT_TRUE(lens.ShowsTheSpot(twin.TitleItem(0), "lens-click-first"));
+    program.Key("Escape");
+    ASSERT_TRUE(program.WaitToSee("lens-click-stopped", [&](GdkPixbuf* shot) {
+        return !lens.ShowsEscLabel(shot);
+    })) << "Esc did not stop the capture";
+    program.Click(lens.Body());
+    EXPECT_TRUE(program.WaitToSee("lens-click-started", [&](GdkPixbuf* shot) {
+        return lens.ShowsEscLabel(shot);
+    })) << "the click on the lens did not start the capture";
+    // Away from the lens, over a spot of another colour.
+    EXPECT_TRUE(lens.ShowsTheSpot(HeadlessTwin::CentreOf(form.RemarksEdit), "lens-click-live"))
+        << "the lens or the swatch stays frozen";
+    program.Click(twin.ToolButton(form.ZoomButton));
 }
 
 // The lowest of the wizard rows a script shows; no kind has more than seven.
@@ -752,7 +824,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    program.Click(HeadlessTwin::CentreOf(form.TypeComboBox));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     for (Integer step = 0; step < category; ++step)
         program.Key("Down");
     program.Key("Return");
@@ -803,6 +875,52 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     EXPECT_TRUE(program.WaitToSee("wizard-scroll-last-row", [&](GdkPixbuf* shot) {
         return twin.LooksTheSame(lastRow, shot);
     })) << "the last row does not scroll into view";
+}
+
+// The wheel turns what is under the pointer: over the wizard's rows and over
+// its scroll bar it scrolls the rows while the keys are in the description.
+TEST_F(WholeProgramDisplayTest, TheWheelScrollsTheWizardUnderThePointerWhileTheFocusIsElsewhere) {
+    constexpr const char* demoLibrary = "demo.zelk";
+    DisplayedProgram program(folder.Path(), {.Opened = demoLibrary});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.FindWindow()) << program.Errors();
+    HeadlessTwin twin(folder.Path() / "program" / demoLibrary);
+    TMainForm& form = twin.Form();
+    const auto place = demoScriptPlace(form, "Form validation");
+    ASSERT_TRUE(place.has_value()) << "the demo library has no script Form validation";
+    const auto [category, title] = *place;
+    ASSERT_TRUE(program.WaitToSee("wheel-started",
+                                  [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
+    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
+    for (Integer step = 0; step < category; ++step)
+        program.Key("Down");
+    program.Key("Return");
+    program.Click(twin.TitleItem(title));
+    form.TitleBox->SetItemIndex(title);
+    form.SelectTitleBox(form.TitleBox);
+    ToggleWizard(program, twin);
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-wizard")) << "the wizard did not open";
+    program.Click(HeadlessTwin::CentreOf(form.RemarksEdit));
+    form.RemarksEdit->SetFocus();
+    HeadlessBackend::ProcessMessages();
+
+    auto* box = static_cast<TScrollBox*>(form.FindComponent("WizScrollBox"));
+    TControlScrollBar* bar = box->VertScrollBar();
+    ASSERT_TRUE(bar->IsScrollBarVisible()) << "the rows fit; nothing to scroll";
+    // Right of the values, where the rows' panels hold only their labels.
+    const POINT overRows{box->ClientWidth() - 20, box->ClientHeight() / 2};
+    const POINT overBar{box->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2, box->ClientHeight() / 2};
+    program.Wheel(box->ClientToScreen(TPoint{overRows.x, overRows.y}), -1);
+    backend.TurnWheel(box->Handle(), overRows, -1);
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(bar->Position(), bar->Increment() * Mouse->WheelScrollLines()) << "the rows did not scroll";
+    EXPECT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-over-rows")) << "the rows did not scroll down";
+
+    program.Wheel(box->ClientToScreen(TPoint{overBar.x, overBar.y}), 1);
+    backend.TurnWheel(box->Handle(), overBar, 1);
+    HeadlessBackend::ProcessMessages();
+    ASSERT_EQ(bar->Position(), 0);
+    EXPECT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-over-bar")) << "the rows did not scroll back up";
 }
 
 } // namespace

@@ -157,14 +157,19 @@ TEST_F(ScrollBoxesTest, TheWindowsBarScrollsByIncrementPageAndThumb) {
     EXPECT_EQ(far->Top(), 290);
 }
 
-TEST_F(ScrollBoxesTest, TheWheelScrollsLines) {
-    box->SetFocus();
-    backend.TurnWheel(box->Handle(), {20, 20}, -1);
+// Over a control inside the box or over its scroll bar, with the focus elsewhere.
+TEST_F(ScrollBoxesTest, TheWheelScrollsLinesOfTheBoxUnderThePointer) {
+    auto* focused = child<TEdit>(form.get(), alNone, {220, 10, 60, 20});
+    auto* inside = child<TEdit>(box, alNone, {10, 10, 60, 20});
+    focused->SetFocus();
+    Application->ProcessMessages();
+    backend.TurnWheel(inside->Handle(), {5, 5}, -1);
     Application->ProcessMessages();
     EXPECT_EQ(box->VertScrollBar()->Position(), 8 * Mouse->WheelScrollLines());
-    backend.TurnWheel(box->Handle(), {20, 20}, 1);
+    backend.TurnWheel(box->Handle(), {box->ClientWidth() + 2, 50}, 1);
     Application->ProcessMessages();
     EXPECT_EQ(box->VertScrollBar()->Position(), 0);
+    EXPECT_TRUE(focused->Focused());
 }
 
 TEST_F(ScrollBoxesTest, ScrollInViewBringsAControlInWithTheMargin) {

@@ -205,18 +205,24 @@ TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
     EXPECT_EQ(std::count(Log().begin(), Log().end(), "double:WM_LBUTTONDBLCLK"), 0);
 }
 
-TEST_F(MouseTest, TheWheelGoesToTheFocusWindowAndUpToItsParent) {
+TEST_F(MouseTest, TheWheelGoesToTheWindowUnderThePointerAndUpToItsParent) {
     HWND main = Create("main", WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 100, 100});
     HWND child = Create("child", WS_CHILD | WS_VISIBLE, main, {0, 0, 50, 50});
-    SetFocus(child);
+    HWND focused = Create("focused", WS_CHILD | WS_VISIBLE, main, {50, 50, 100, 100});
+    SetFocus(focused);
     Log().clear();
-    DeliverMouseWheel(-WHEEL_DELTA, {300, 300});
+    DeliverMouseWheel(-WHEEL_DELTA, ScreenPoint(child, {5, 5}));
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
     EXPECT_EQ(msg.hwnd, child);
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(msg.wParam), -WHEEL_DELTA);
     DispatchMessageW(&msg);
     EXPECT_EQ(LogOf("main"), Strings{"main:WM_MOUSEWHEEL"});
+    EXPECT_TRUE(LogOf("focused").empty());
+
+    // Beside every window of the program it turns nothing.
+    DeliverMouseWheel(-WHEEL_DELTA, {300, 300});
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
 }
 
 TEST_F(MouseTest, TheClassCursorIsSetOverTheClientArea) {
