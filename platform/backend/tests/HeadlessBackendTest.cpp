@@ -211,6 +211,35 @@ TEST_F(HeadlessBackendTest, ALayeredWindowIsShownWithItsAlphaUntilItIsLayeredNoM
     EXPECT_EQ(backend.Opacity(window), 255);
 }
 
+// The desktop shows a colour-keyed window without its pixels of the key,
+// and whatever is painted later, within its window region; the screen shows
+// what lies under them.
+TEST_F(HeadlessBackendTest, AColourKeyLeavesTheKeysPixelsOutOfTheWindowsShape) {
+    constexpr COLORREF blue = RGB(0, 0, 255);
+    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_LAYERED));
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, red, 255, LWA_COLORKEY));
+    EXPECT_EQ(backend.Shape(window), Region());
+    HDC dc = GetDC(window);
+    const RECT square{10, 10, 20, 20};
+    HBRUSH brush = CreateSolidBrush(blue);
+    FillRect(dc, &square, brush);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+    UpdateWindow(window);
+    EXPECT_EQ(backend.Shape(window), Region(TRect{10, 10, 20, 20}));
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 105, 105), GetSysColor(COLOR_DESKTOP));
+    EXPECT_EQ(GetPixel(screen, 115, 115), blue);
+    ReleaseDC(nullptr, screen);
+
+    SetWindowRgn(window, CreateRectRgn(0, 0, 15, 40), FALSE);
+    EXPECT_EQ(backend.Shape(window), Region(TRect{10, 10, 15, 20}));
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA));
+    EXPECT_EQ(backend.Shape(window), Region(TRect{0, 0, 15, 40}));
+    SetWindowRgn(window, nullptr, FALSE);
+    EXPECT_EQ(backend.Shape(window), std::nullopt);
+}
+
 TEST_F(HeadlessBackendTest, LayeredAttributesAreRefusedWhereTheyCannotApply) {
     HWND layered = CreateWindowExW(WS_EX_LAYERED, u"RedWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                    nullptr, nullptr);
