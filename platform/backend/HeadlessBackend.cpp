@@ -70,8 +70,9 @@ public:
         load(url, how);
     }
     void GoBack() override {
-        if (current_ > 0 && current_ < history_.size()) load(history_[--current_], {});
+        if (CanGoBack()) load(history_[--current_], {});
     }
+    bool CanGoBack() const override { return current_ > 0 && current_ < history_.size(); }
     void GoForward() override {
         if (current_ + 1 < history_.size()) load(history_[++current_], {});
     }

@@ -89,6 +89,8 @@ public:
     virtual ~WebView() = default;
     virtual void Navigate(const WideString& url, const WebNavigation& how) = 0;
     virtual void GoBack() = 0;
+    // The history holds a page before the one shown, which GoBack would show.
+    virtual bool CanGoBack() const = 0;
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;
     virtual void SetBounds(const TRect& clientRect) = 0;

@@ -392,6 +392,25 @@ TEST_F(HeadlessBackendTest, TheWebViewReportsTitleAndProgressOfAPage) {
     std::filesystem::remove(path);
 }
 
+// Going back needs a page before the shown one; a page shown in the place of
+// the shown one leaves none.
+TEST_F(HeadlessBackendTest, TheWebViewCanGoBackOnlyToAPageBeforeTheShownOne) {
+    auto view = backend.CreateWebView(window, {0, 0, 60, 40}, {});
+    view->Navigate(u"first.htm", {});
+    EXPECT_FALSE(view->CanGoBack());
+    view->Navigate(u"second.htm", {});
+    EXPECT_TRUE(view->CanGoBack());
+    view->GoBack();
+    EXPECT_EQ(view->LocationUrl(), u"first.htm");
+    EXPECT_FALSE(view->CanGoBack());
+    view->Navigate(u"second.htm", {});
+    view->Navigate(u"third.htm", {.intoHistory = false});
+    EXPECT_TRUE(view->CanGoBack());
+    view->GoBack();
+    view->Navigate(u"fourth.htm", {.intoHistory = false});
+    EXPECT_FALSE(view->CanGoBack());
+}
+
 // A form with a control of the given class at its left and, at its right,
 // the window that hosts a web view.
 struct ControlBesideWebViewHost {
