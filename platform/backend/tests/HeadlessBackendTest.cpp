@@ -488,8 +488,10 @@ LRESULT doubleClickProbeProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // Two presses on one spot of a control make a double click, unless the
-// page took a press between them.
+// page took a press between them. The clock stands still between the presses
+// of a round, and moves past the double-click time between rounds.
 TEST_F(HeadlessBackendTest, AClickIntoAWebViewPartsTheClicksBeforeAndAfterIt) {
+    backend.UseSteppedTime(true);
     WNDCLASSW probeClass{};
     probeClass.style = CS_DBLCLKS;
     probeClass.lpfnWndProc = WindowProcFromFunction(doubleClickProbeProcedure);
@@ -503,6 +505,7 @@ TEST_F(HeadlessBackendTest, AClickIntoAWebViewPartsTheClicksBeforeAndAfterIt) {
     };
     for (bool intoThePage : {false, true}) {
         SCOPED_TRACE(intoThePage);
+        backend.AdvanceTime(GetDoubleClickTime() + 1);
         pressesSeen.clear();
         click(control, {5, 5});
         if (intoThePage) click(host, {20, 20});
