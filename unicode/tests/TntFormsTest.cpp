@@ -174,7 +174,7 @@ TEST_F(HookTest, AWideFormsNewWindowsAreLayeredAsItsResourceSays) {
                 DWORD flags = 0;
                 EXPECT_TRUE(GetLayeredWindowAttributes(handle, &key, &alpha, &flags));
                 EXPECT_EQ(flags, c.flags);
-                if (flags & LWA_COLORKEY) EXPECT_EQ(key, c.key);
+                EXPECT_EQ(key, c.key);
                 EXPECT_EQ(backend.Opacity(handle), c.alpha);
                 wideForm->RecreateWnd();
             }
