@@ -1539,13 +1539,13 @@ const TClass customFormClass =
         c.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
         c.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
         c.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
-        c.Property("Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
         c.Property("TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor)
             .Default(false);
         c.Property("TransparentColorValue", &TCustomForm::TransparentColorValue,
                    &TCustomForm::SetTransparentColorValue)
             .Type(TypeInfoColor())
             .Default(clBlack);
+        c.Property("Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
         c.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
         c.Property("OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
         c.Property("OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);

@@ -13,10 +13,10 @@ struct Window;
 
 // Flags: LWA_ALPHA (the window is shown with `alpha`, 0 transparent to 255
 // opaque) and LWA_COLORKEY (the window's pixels of the colour `key` are left
-// out, whatever is painted where: the desktop shows what lies under them).
-// FALSE with ERROR_INVALID_WINDOW_HANDLE
-// for an unknown handle, ERROR_INVALID_PARAMETER for a window without
-// WS_EX_LAYERED, a child window or other flags.
+// out wherever they are painted: the desktop shows what lies under them).
+// FALSE with ERROR_INVALID_WINDOW_HANDLE for an unknown handle,
+// ERROR_INVALID_PARAMETER for a window without WS_EX_LAYERED, a child window
+// or other flags.
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 // What SetLayeredWindowAttributes last gave the window; each pointer may be
 // null. FALSE with ERROR_INVALID_PARAMETER when the window is not layered or
