@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 using namespace ColorPickerButton;
