@@ -71,7 +71,7 @@ private:
     TRect indicatorRect(const TRect& Client, const TPlacedGlyph& Placed, const AnsiString& Caption,
                         TButtonLayout Layout, Integer DropDownWidth) const;
     void paintDisabledSlice(TBitmap& Image, const TRect& Source);
-    void embossImage(TBitmap& Image, Integer Width, Integer Height);
+    void embossImage(TBitmap& Image);
 
     std::unique_ptr<TBitmap> original_;
     ColorPickerButton::TGlyphList* glyphList_ = nullptr;

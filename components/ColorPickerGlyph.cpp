@@ -5,13 +5,14 @@
 #include "components/ColorPickerButton.h"
 #include "components/ColorPickerSupport.h"
 
+#include "gl/glUtils.h"
 #include "platform/core/Classes.h"
 #include "platform/vcl/Pictures.h"
+#include "platform/win/Blit.h"
 #include "platform/win/DrawText.h"
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 using namespace ColorPickerButton;
@@ -192,7 +193,7 @@ Integer TButtonGlyph::CreateButtonGlyph(TButtonState State) {
         if (numGlyphs_ > 1)
             paintDisabledSlice(image, source);
         else
-            embossImage(image, width, height);
+            embossImage(image);
         indexes_[State] = glyphList_->AddMasked(&image, clDefault);
     } else {
         image.Canvas()->CopyRect({0, 0, width, height}, original_->Canvas(), source);
@@ -220,17 +221,20 @@ void TButtonGlyph::paintDisabledSlice(TBitmap& Image, const TRect& Source) {
     }
 }
 
-// An embossed outline of the image's dark pixels (the white ones of a
-// monochrome glyph): highlight one pixel down and right, shadow on top.
-void TButtonGlyph::embossImage(TBitmap& Image, Integer Width, Integer Height) {
-    TCanvas* target = Image.Canvas();
-    TCanvas* original = original_->Canvas();
-    const TColor ink = original_->Monochrome() ? clWhite : clBlack;
-    for (const auto& [offset, color] : {std::pair{1, clBtnHighlight}, std::pair{0, clBtnShadow}}) {
-        for (Integer y = 0; y + offset < Height; ++y)
-            for (Integer x = 0; x + offset < Width; ++x)
-                if (original->Pixels(x, y) == ink) target->SetPixels(x + offset, y + offset, color);
+// An embossed outline of every pixel but the white background, drawn the way
+// the gl widgets draw their disabled bitmaps. A monochrome glyph draws in
+// white on black, so it is inverted first to make black its ink.
+void TButtonGlyph::embossImage(TBitmap& Image) {
+    TBitmap inverted;
+    TBitmap* source = original_.get();
+    if (source->Monochrome()) {
+        inverted.Assign(source);
+        inverted.SetMonochrome(false);
+        PatBlt(inverted.Canvas()->Handle(), 0, 0, inverted.Width(), inverted.Height(), DSTINVERT);
+        source = &inverted;
     }
+    DrawBitmapExt(Image.Canvas()->Handle(), source, {0, 0, Image.Width(), Image.Height()}, 0, 0, fwoNone,
+                  fdsDisabled, false, clWhite, clBlack);
 }
 
 // ---- Layout and drawing ------------------------------------------------------------------------------

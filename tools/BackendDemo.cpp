@@ -8,6 +8,8 @@
 //   focus in NAME      the edit or the web view's host (page) got the focus
 //   focus out NAME     ... or lost it
 //   note hidden        a click hid the note laid over the page
+//   back: going back   Back was pressed with a page before the shown one in
+//   back: none before  the view's history, or with none
 // A page from a file is chosen with the desktop's file chooser. Go shows the
 // page named in the edit, or else the page shown again; Read anew shows it in
 // the place of the shown one in the history, it and its pictures read from
@@ -340,7 +342,9 @@ private:
             say("copied");
             break;
         case backId:
-            if (webView_) webView_->GoBack();
+            if (!webView_) break;
+            say(webView_->CanGoBack() ? "back: going back" : "back: none before");
+            webView_->GoBack();
             break;
         case forwardId:
             if (webView_) webView_->GoForward();

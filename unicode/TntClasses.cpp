@@ -909,3 +909,11 @@ void TTntStringList::SetUpdateState(bool Updating) {
     else
         Changed();
 }
+
+// A sorted list refuses Put, so the line is added whole and filed in its place.
+void TTntStringList::AddNameValue(const WideString& Line) {
+    if (sorted_)
+        Add(Line);
+    else
+        TTntStrings::AddNameValue(Line);
+}

@@ -284,6 +284,7 @@ protected:
     virtual void Changing();
     virtual void InsertItem(Integer Index, const WideString& S, TObject* AObject);
     void SetUpdateState(bool Updating) override;
+    void AddNameValue(const WideString& Line) override;
 
 private:
     struct TWideStringItem {

@@ -138,26 +138,32 @@ void TTntCustomRadioGroup::updateButtons() {
     Invalidate();
 }
 
-// Needs the group's window: the buttons move as windows, all at once.
+// The buttons' windows move in one batch; buttons that have no windows yet
+// take their bounds now, so they stand in their places before the group is
+// shown, and keep them when their windows are made.
 void TTntCustomRadioGroup::arrangeButtons() {
-    if (buttons_.empty() || reading_ || !HandleAllocated()) return;
+    if (buttons_.empty() || reading_) return;
     const Integer textHeight = fontHeight(Font());
     const Integer perColumn = (ButtonCount() + columns_ - 1) / columns_;
     const Integer buttonWidth = (Width() - FrameSides) / columns_;
     const Integer space = Height() - textHeight - FrameBottom;
     const Integer buttonHeight = space / perColumn;
     const Integer topMargin = textHeight + 1 + (space % perColumn) / 2;
-    HDWP positions = BeginDeferWindowPos(ButtonCount());
+    HDWP positions = HandleAllocated() ? BeginDeferWindowPos(ButtonCount()) : nullptr;
     for (Integer i = 0; i < ButtonCount(); ++i) {
         TTntGroupButton* button = Buttons(i);
         button->SetBiDiMode(BiDiMode());
         Integer left = (i / perColumn) * buttonWidth + ButtonIndent;
         if (UseRightToLeftAlignment()) left = ClientWidth() - left - buttonWidth;
-        positions = DeferWindowPos(positions, button->Handle(), nullptr, left, (i % perColumn) * buttonHeight + topMargin,
-                                   buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        const Integer top = (i % perColumn) * buttonHeight + topMargin;
+        if (positions)
+            positions = DeferWindowPos(positions, button->Handle(), nullptr, left, top, buttonWidth, buttonHeight,
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            button->SetBounds(left, top, buttonWidth, buttonHeight);
         button->SetVisible(true);
     }
-    EndDeferWindowPos(positions);
+    if (positions) EndDeferWindowPos(positions);
 }
 
 void TTntCustomRadioGroup::buttonClick(TObject* Sender) {
@@ -215,6 +221,7 @@ void TTntCustomRadioGroup::Loaded() {
     arrangeButtons();
 }
 
+// A group resized while it had no window had no WM_SIZE to arrange its buttons by.
 void TTntCustomRadioGroup::CreateWnd() {
     TTntCustomGroupBox::CreateWnd();
     arrangeButtons();

@@ -96,7 +96,7 @@ private:
     void buttonClick(TObject* Sender);
     void setButtonCount(Integer Count);
     void updateButtons();
-    // The buttons fill the frame below the caption, column by column, in one deferred move.
+    // The buttons fill the frame below the caption, column by column.
     void arrangeButtons();
 
     std::unique_ptr<TTntStringList> items_;

@@ -291,11 +291,14 @@ void TTntForm::CreateWindowHandle(const TCreateParams& Params) {
     TCreateParams params = Params;
     params.ExStyle &= ~WS_EX_LAYERED;
     CreateUnicodeHandle(this, params, WideString());
-    // Made without the layered style, the window gets it and its opacity
-    // when the translucency is switched on afresh.
+    // Made without the layered style, the window gets it and its attributes
+    // when the translucency or the colour key is switched on afresh.
     if (AlphaBlend()) {
         SetAlphaBlend(false);
         SetAlphaBlend(true);
+    } else if (TransparentColor()) {
+        SetTransparentColor(false);
+        SetTransparentColor(true);
     }
 }
 

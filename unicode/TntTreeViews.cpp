@@ -205,6 +205,14 @@ TTntTreeNode* TTntCustomTreeView::Selected() {
     return wideNode(TCustomTreeView::Selected());
 }
 
+TTntTreeNode* TTntCustomTreeView::Selections(Integer Index) {
+    return wideNode(TCustomTreeView::Selections(Index));
+}
+
+TTntTreeNode* TTntCustomTreeView::GetSelections(TList* List) {
+    return wideNode(TCustomTreeView::GetSelections(List));
+}
+
 TTntTreeNode* TTntCustomTreeView::TopItem() {
     return wideNode(TCustomTreeView::TopItem());
 }

@@ -127,6 +127,8 @@ public:
     TTntTreeNodes* Items() const;
     void SetItems(TTntTreeNodes* Value) { Items()->Assign(Value); }
     TTntTreeNode* Selected();
+    TTntTreeNode* Selections(Integer Index);
+    TTntTreeNode* GetSelections(TList* List);
     TTntTreeNode* TopItem();
     TTntTreeNode* DropTarget();
     TTntTreeNode* GetNodeAt(Integer X, Integer Y);

@@ -474,10 +474,8 @@ void TWideStrings::SetValues(const WideString& Name, const WideString& Value) {
         return;
     }
     const WideString line = Name + NameValueSeparator() + Value;
-    // A new line is added whole, so that a sorted list files it in its place
-    // (adding an empty line first and then changing it would not work there).
     if (index < 0)
-        Add(line);
+        AddNameValue(line);
     else
         Put(index, line);
 }
@@ -493,9 +491,14 @@ void TWideStrings::SetValueFromIndex(Integer Index, const WideString& Value) {
         return;
     }
     if (Index < 0)
-        Add(NameValueSeparator() + Value);
+        AddNameValue(NameValueSeparator() + Value);
     else
         Put(Index, Names(Index) + NameValueSeparator() + Value);
+}
+
+// Two changes, each announced: an empty line, then the line put in its place.
+void TWideStrings::AddNameValue(const WideString& Line) {
+    Put(Add({}), Line);
 }
 
 void TWideStrings::SetStringsAdapter(std::shared_ptr<IWideStringsAdapter> Value) {

@@ -120,6 +120,8 @@ protected:
     void AssignTo(TPersistent* Dest) override;
     // Called with true by the outermost BeginUpdate and with false by the outermost EndUpdate.
     virtual void SetUpdateState(bool Updating);
+    // How Values and ValueFromIndex add a line for a new name.
+    virtual void AddNameValue(const WideString& Line);
     Integer UpdateCount() const { return updateCount_; }
     // Raises EStringListError with Message formatted with Data.
     [[noreturn]] void Error(const char* Message, Integer Data) const;

@@ -12,6 +12,12 @@
 #include "platform/win/WindowPos.h"
 #include "platform/win/Windows.h"
 
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
 namespace {
 
 class ColorPickerButtonTest : public ColorPickerTest {
@@ -230,6 +236,56 @@ TEST_F(ColorPickerButtonTest, GlyphLeavesTheIndicatorBesideIt) {
     ASSERT_GE(glyphLeft, 0);
     // The indicator's frame starts 4 pixels after the glyph, its colour one further.
     EXPECT_EQ(indicatorLeft, glyphLeft + 10 + 4 + 1);
+}
+
+// A 7 x 2 glyph (one image: not a whole multiple of its height) of three
+// columns of ink on a background.
+std::unique_ptr<TBitmap> columnsGlyph(TColor Background, std::initializer_list<TColor> Inks) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(7, 2);
+    bitmap->Canvas()->Brush()->SetColor(Background);
+    bitmap->Canvas()->FillRect({0, 0, 7, 2});
+    Integer x = 1;
+    for (TColor ink : Inks) {
+        bitmap->Canvas()->Brush()->SetColor(ink);
+        bitmap->Canvas()->FillRect({x, 0, x + 1, 2});
+        ++x;
+    }
+    return bitmap;
+}
+
+// A one-image glyph's disabled look embosses every pixel but the background:
+// white, or black on a monochrome glyph, which draws in white.
+TEST_F(ColorPickerButtonTest, DisabledSingleGlyphEmbossesEveryPixelButTheBackground) {
+    button->SetBounds(20, 30, 80, 24);
+    auto colours = columnsGlyph(clWhite, {clBlack, clRed, static_cast<TColor>(RGB(0, 128, 128))});
+    button->SetGlyph(colours.get());
+    Integer left = -1, top = -1;
+    for (Integer y = 0; y < 24 && left < 0; ++y)
+        for (Integer x = 0; x < 80 && left < 0; ++x)
+            if (buttonPixel(x, y) == clRed) left = x - 2, top = y;
+    ASSERT_GE(left, 0);
+    auto monochrome = columnsGlyph(clBlack, {clWhite, clWhite, clWhite});
+    monochrome->Canvas()->Brush()->SetColor(clWhite);
+    monochrome->SetMonochrome(true);
+    const std::map<TColor, char> legend{
+        {ColorToRGB(clBtnFace), 'F'}, {ColorToRGB(clBtnHighlight), 'H'}, {ColorToRGB(clBtnShadow), 'S'}};
+    for (TBitmap* glyph : {colours.get(), monochrome.get()}) {
+        SCOPED_TRACE(glyph->Monochrome() ? "monochrome" : "colours");
+        button->SetEnabled(true);
+        button->SetGlyph(glyph);
+        button->SetEnabled(false);
+        std::string rows;
+        for (Integer y = top; y < top + 2; ++y) {
+            for (Integer x = left; x < left + 7; ++x) {
+                const TColor pixel = buttonPixel(x, y);
+                const auto found = legend.find(pixel);
+                rows += found == legend.end() ? std::to_string(pixel) : std::string(1, found->second);
+            }
+            rows += '|';
+        }
+        EXPECT_EQ(rows, "FSSSFFF|FSSSHFF|");
+    }
 }
 
 // A button without a glyph shows its action's image, keyed on fuchsia.

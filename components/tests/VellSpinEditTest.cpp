@@ -11,6 +11,7 @@
 #include "platform/win/Windows.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,14 @@ protected:
         backend.PressKey(Key);
         Application->ProcessMessages();
     }
+    std::vector<Pixel> gaugePixels() {
+        edit->Gauge()->Repaint();
+        const std::shared_ptr<PixelSurface> shot = backend.Capture(edit->Gauge()->Handle());
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < shot->Height(); ++y)
+            pixels.insert(pixels.end(), shot->Row(y), shot->Row(y) + shot->Width());
+        return pixels;
+    }
     // The speed button's centre in the client coordinates of the panel window it sits on.
     TPoint buttonPoint() const {
         TSpeedButton* button = edit->Button();
@@ -76,11 +85,16 @@ TEST_F(VellSpinEditTest, ReadingATextThatIsNoNumberReplacesIt) {
     }
 }
 
+// A "-" typed to start a negative number stays; the gauge shows it as the 0
+// it reads as, not as the lowest value a wrong text falls back to.
 TEST_F(VellSpinEditTest, TheGaugePaintsWhatIsTypedWithoutChangingIt) {
+    edit->SetMinValue(-50);
+    typeText("0");
+    const std::vector<Pixel> zero = gaugePixels();
     typeText("");
     backend.TypeText(u"-");
     Application->ProcessMessages();
-    edit->Gauge()->Repaint();
+    EXPECT_EQ(gaugePixels(), zero);
     EXPECT_EQ(edit->Text(), "-");
 }
 

@@ -70,8 +70,9 @@ public:
         load(url, how);
     }
     void GoBack() override {
-        if (current_ > 0 && current_ < history_.size()) load(history_[--current_], {});
+        if (CanGoBack()) load(history_[--current_], {});
     }
+    bool CanGoBack() const override { return current_ > 0 && current_ < history_.size(); }
     void GoForward() override {
         if (current_ + 1 < history_.size()) load(history_[++current_], {});
     }
@@ -162,6 +163,7 @@ void HeadlessBackend::WindowDestroyed(HWND window) {
     std::lock_guard lock(mutex_);
     shown_.erase(window);
     opacity_.erase(window);
+    shapes_.erase(window);
 }
 
 void HeadlessBackend::WindowMoved(HWND, const TRect&) {}
@@ -172,7 +174,13 @@ void HeadlessBackend::WindowShown(HWND window, bool visible) {
 }
 
 void HeadlessBackend::WindowTextChanged(HWND, const WideString&) {}
-void HeadlessBackend::WindowShapeChanged(HWND, const std::optional<Region>&) {}
+void HeadlessBackend::WindowShapeChanged(HWND window, const std::optional<Region>& shape) {
+    std::lock_guard lock(mutex_);
+    if (shape)
+        shapes_[window] = *shape;
+    else
+        shapes_.erase(window);
+}
 
 void HeadlessBackend::WindowOpacityChanged(HWND window, BYTE opacity) {
     std::lock_guard lock(mutex_);
@@ -514,4 +522,11 @@ BYTE HeadlessBackend::Opacity(HWND window) const {
     std::lock_guard lock(mutex_);
     auto found = opacity_.find(window);
     return found != opacity_.end() ? found->second : BYTE{255};
+}
+
+std::optional<Region> HeadlessBackend::Shape(HWND window) const {
+    std::lock_guard lock(mutex_);
+    auto found = shapes_.find(window);
+    if (found == shapes_.end()) return std::nullopt;
+    return found->second;
 }

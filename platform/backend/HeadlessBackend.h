@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -113,6 +114,9 @@ public:
     bool IsShown(HWND window) const;
     // The opacity the window was last given, 255 (opaque) until then.
     BYTE Opacity(HWND window) const;
+    // The outline the window was last given (window coordinates), none for
+    // its whole rectangle.
+    std::optional<Region> Shape(HWND window) const;
     CursorShape CurrentCursor() const;
     std::vector<WideString> OpenedUrls() const;
     // The host window of the web view that has the keyboard, or null.
@@ -143,6 +147,7 @@ private:
     SIZE screen_;
     std::map<HWND, bool> shown_;
     std::map<HWND, BYTE> opacity_;
+    std::map<HWND, Region> shapes_;
     std::optional<WideString> clipboard_;
     WideString selection_;
     CursorShape cursor_ = CursorShape::Arrow;

@@ -260,31 +260,45 @@ void TCustomForm::CreateWnd() {
 
 void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
     TScrollingWinControl::CreateWindowHandle(Params);
-    applyAlphaBlend();
+    applyLayeredAttributes();
 }
 
 void TCustomForm::SetAlphaBlend(bool Value) {
     if (alphaBlend_ == Value) return;
     alphaBlend_ = Value;
-    applyAlphaBlend();
+    applyLayeredAttributes();
 }
 
 void TCustomForm::SetAlphaBlendValue(Byte Value) {
     if (alphaBlendValue_ == Value) return;
     alphaBlendValue_ = Value;
-    applyAlphaBlend();
+    applyLayeredAttributes();
 }
 
-// The window is layered only while it is translucent; back to opaque, it is
-// painted afresh as a plain window.
-void TCustomForm::applyAlphaBlend() {
+void TCustomForm::SetTransparentColor(bool Value) {
+    if (transparentColor_ == Value) return;
+    transparentColor_ = Value;
+    applyLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value) {
+    if (transparentColorValue_ == Value) return;
+    transparentColorValue_ = Value;
+    applyLayeredAttributes();
+}
+
+// The window is layered only while it is translucent or colour-keyed; back
+// to neither, it is painted afresh as a plain window.
+void TCustomForm::applyLayeredAttributes() {
     if (!HandleAllocated() || ComponentState().Contains(csDesigning)) return;
     const HWND window = WindowHandle();
     const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
     const auto layered = static_cast<LONG>(WS_EX_LAYERED);
-    if (alphaBlend_) {
+    if (alphaBlend_ || transparentColor_) {
         if (!(exStyle & layered)) SetWindowLongA(window, GWL_EXSTYLE, exStyle | layered);
-        SetLayeredWindowAttributes(window, 0, alphaBlendValue_, LWA_ALPHA);
+        const DWORD flags = (alphaBlend_ ? LWA_ALPHA : 0) | (transparentColor_ ? LWA_COLORKEY : 0);
+        SetLayeredWindowAttributes(window, static_cast<COLORREF>(ColorToRGB(transparentColorValue_)),
+                                   alphaBlendValue_, flags);
     } else {
         SetWindowLongA(window, GWL_EXSTYLE, exStyle & ~layered);
         RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -326,7 +340,8 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     if (icons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
     if (icons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
-    if (alphaBlend_ && !ComponentState().Contains(csDesigning)) Params.ExStyle |= WS_EX_LAYERED;
+    if ((alphaBlend_ || transparentColor_) && !ComponentState().Contains(csDesigning))
+        Params.ExStyle |= WS_EX_LAYERED;
     if (windowState_ == wsMinimized) Params.Style |= WS_MINIMIZE;
     if (windowState_ == wsMaximized) Params.Style |= WS_MAXIMIZE;
 }
@@ -1519,6 +1534,12 @@ const TClass customFormClass =
         c.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
         c.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
         c.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
+        c.Property("TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor)
+            .Default(false);
+        c.Property("TransparentColorValue", &TCustomForm::TransparentColorValue,
+                   &TCustomForm::SetTransparentColorValue)
+            .Type(TypeInfoColor())
+            .Default(clBlack);
         c.Property("Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
         c.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
         c.Property("OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);

@@ -111,6 +111,12 @@ public:
     void SetAlphaBlend(bool Value);
     Byte AlphaBlendValue() const { return alphaBlendValue_; }
     void SetAlphaBlendValue(Byte Value);
+    // While TransparentColor is set the form's window is layered and its
+    // pixels of TransparentColorValue are left out: what lies under them shows.
+    bool TransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(bool Value);
+    TColor TransparentColorValue() const { return transparentColorValue_; }
+    void SetTransparentColorValue(TColor Value);
     // Before the window exists, the client size of a form being read is kept
     // and applied when reading ends.
     void SetClientWidth(Integer Value);
@@ -193,7 +199,7 @@ private:
     void WMClose(TMessage& Message);
     void setActive(bool Value);
     void iconChanged(TObject* Sender);
-    void applyAlphaBlend();
+    void applyLayeredAttributes();
     TRect clientRectOfStyle();
     void setWindowFocus();
     void placeWindow();
@@ -219,6 +225,8 @@ private:
     bool oldCreateOrder_ = false;
     bool alphaBlend_ = false;
     Byte alphaBlendValue_ = 255;
+    bool transparentColor_ = false;
+    TColor transparentColorValue_ = clBlack;
     bool keyPreview_ = false;
     AnsiString helpFile_;
     bool active_ = false;

@@ -654,6 +654,23 @@ TTreeNode* TCustomTreeView::Selected() {
     return item ? Items()->GetNode(item) : nullptr;
 }
 
+Cardinal TCustomTreeView::SelectionCount() {
+    return Selected() ? 1 : 0;
+}
+
+TTreeNode* TCustomTreeView::Selections(Integer Index) {
+    TList selections;
+    GetSelections(&selections);
+    return static_cast<TTreeNode*>(selections.Get(Index));
+}
+
+TTreeNode* TCustomTreeView::GetSelections(TList* List) {
+    List->Clear();
+    TTreeNode* selected = Selected();
+    if (selected) List->Add(selected);
+    return selected;
+}
+
 void TCustomTreeView::SetSelected(TTreeNode* Value) {
     if (!HandleAllocated()) {
         savedSelection_ = Value;

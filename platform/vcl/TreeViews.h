@@ -213,6 +213,12 @@ public:
     void SetItems(TTreeNodes* Value) { Items()->Assign(Value); }
     TTreeNode* Selected();
     void SetSelected(TTreeNode* Value);
+    // The tree selects one node at most: the selected one is the only
+    // selection. Selections raises EListError for an index beyond them.
+    Cardinal SelectionCount();
+    TTreeNode* Selections(Integer Index);
+    // Fills List with the selections and answers Selected.
+    TTreeNode* GetSelections(TList* List);
     TTreeNode* TopItem();
     TTreeNode* DropTarget();
     Integer Indent();

@@ -86,7 +86,7 @@ void introduceWindows(Backend& backend) {
     for (Window* topLevel : std::vector<Window*>(DesktopWindowObject().children)) {
         backend.WindowCreated(topLevel->handle, topLevel->rect);
         backend.WindowTextChanged(topLevel->handle, topLevel->text);
-        if (topLevel->windowRegion) backend.WindowShapeChanged(topLevel->handle, topLevel->windowRegion);
+        if (auto shape = DesktopShape(*topLevel)) backend.WindowShapeChanged(topLevel->handle, shape);
         if (topLevel->layered) backend.WindowOpacityChanged(topLevel->handle, WindowOpacity(*topLevel));
         backend.WindowShown(topLevel->handle, topLevel->style & WS_VISIBLE);
     }

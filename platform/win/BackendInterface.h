@@ -89,6 +89,8 @@ public:
     virtual ~WebView() = default;
     virtual void Navigate(const WideString& url, const WebNavigation& how) = 0;
     virtual void GoBack() = 0;
+    // The history holds a page before the one shown, which GoBack would show.
+    virtual bool CanGoBack() const = 0;
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;
     virtual void SetBounds(const TRect& clientRect) = 0;
@@ -110,7 +112,8 @@ public:
     virtual void WindowMoved(HWND window, const TRect& bounds) = 0;
     virtual void WindowShown(HWND window, bool visible) = 0;
     virtual void WindowTextChanged(HWND window, const WideString& text) = 0;
-    // The window's outline in window coordinates, or none for its rectangle.
+    // The window's outline in window coordinates, or none for its rectangle:
+    // its window region, less its pixels of a colour key after each paint.
     virtual void WindowShapeChanged(HWND window, const std::optional<Region>& shape) = 0;
     // The least and greatest size (frame included) the user may drag a
     // resizable window to, as its WM_GETMINMAXINFO answers; told when the

@@ -4,6 +4,7 @@
 #include "platform/win/BackendInterface.h"
 #include "platform/win/Caret.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Regions.h"
 #include "platform/win/SysColors.h"
@@ -488,19 +489,23 @@ void ComposeScreen(const TRect& rect, PixelSurface& screen, const PixelSurface* 
                                     window.rect.Left + window.surface->Width(),
                                     window.rect.Top + window.surface->Height()};
         const TRect bounds = IntersectRects(IntersectRects(window.rect, area), surfaceOnScreen);
+        const std::optional<COLORREF> key = ColourKey(window);
+        const Pixel keyPixel = key ? PixelFromColorRef(*key) : PixelBlack;
         for (int y = bounds.Top; y < bounds.Bottom; ++y) {
             const int windowY = y - window.rect.Top;
             const Pixel* source = window.surface->Row(windowY);
             Pixel* row = screen.Row(y);
             const int left = bounds.Left - window.rect.Left;
             const int right = bounds.Right - window.rect.Left;
-            if (!window.windowRegion) {
+            if (!window.windowRegion && !key) {
                 std::copy(source + left, source + right, row + bounds.Left);
                 continue;
             }
-            for (int windowX = left; windowX < right; ++windowX)
-                if (window.windowRegion->Contains(windowX, windowY))
-                    row[window.rect.Left + windowX] = source[windowX];
+            for (int windowX = left; windowX < right; ++windowX) {
+                if (window.windowRegion && !window.windowRegion->Contains(windowX, windowY)) continue;
+                if (key && (source[windowX] & PixelColourMask) == keyPixel) continue;
+                row[window.rect.Left + windowX] = source[windowX];
+            }
         }
     }
 }
@@ -525,6 +530,7 @@ void PresentPendingPixels(ThreadState& thread, PresentMoment moment) {
         if (topLevel->thread.get() != &thread || topLevel->presentPending.IsEmpty() || !topLevel->surface)
             continue;
         const Region changed = std::exchange(topLevel->presentPending, Region());
+        LayeredPixelsChanged(*topLevel, changed);
         if (moment == PresentMoment::BeforeWaiting)
             CurrentBackend().PresentBeforeWaiting(topLevel->handle, *topLevel->surface, changed);
         else

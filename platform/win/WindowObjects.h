@@ -103,6 +103,9 @@ struct Window {
     std::optional<Region> windowRegion;
     // Set while the window has WS_EX_LAYERED and was given its attributes.
     std::optional<LayeredAttributes> layered;
+    // While the attributes hold a colour key: the window's pixels (window
+    // coordinates) of any other colour, which are all the desktop shows.
+    std::optional<Region> colourKeyShape;
     // Top-level windows keep their pixels, frame included.
     std::shared_ptr<PixelSurface> surface;
     // What changed on the surface since the backend was last shown it: a

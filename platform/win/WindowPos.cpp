@@ -4,6 +4,7 @@
 #include "platform/win/BackendInterface.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Messages.h"
 #include "platform/win/NonClient.h"
 #include "platform/win/Painting.h"
@@ -317,7 +318,7 @@ int SetWindowRgn(HWND handle, HRGN region, BOOL redraw) {
     } else {
         window->windowRegion.reset();
     }
-    if (isOnDesktop(*window)) CurrentBackend().WindowShapeChanged(handle, window->windowRegion);
+    if (isOnDesktop(*window)) CurrentBackend().WindowShapeChanged(handle, DesktopShape(*window));
     if (redraw && IsShowing(*window)) InvalidateWholeWindow(*window);
     return 1;
 }

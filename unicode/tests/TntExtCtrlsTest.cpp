@@ -1,7 +1,9 @@
 // The wide radio group: its column and index limits, where its buttons go,
-// and the wide captions of its buttons.
+// and the wide captions of its buttons; and, for the framework's radio group
+// and the wide one alike, where the buttons stand before showing and after flipping.
 #include "platform/vcl/tests/VisualTestSupport.h"
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Filers.h"
 #include "platform/win/ButtonControl.h"
 #include "platform/win/Fonts.h"
@@ -10,6 +12,10 @@
 #include "platform/win/Painting.h"
 #include "unicode/TntExtCtrls.h"
 #include "unicode/TntSystem.h"
+
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -88,19 +94,6 @@ TEST_F(RadioGroupTest, ButtonsFillTheFrameColumnByColumn) {
     EXPECT_EQ(group->Buttons(1)->Caption(), u"два");
 }
 
-TEST_F(RadioGroupTest, FlippingTheFormMovesTheGroupButNotItsButtons) {
-    addItems({u"один", u"два", u"три"});
-    group->SetColumns(2);
-    form->Show();
-    std::vector<TRect> arranged;
-    for (Integer i = 0; i < group->ButtonCount(); ++i)
-        arranged.push_back(group->Buttons(i)->BoundsRect());
-    form->FlipChildren(true);
-    EXPECT_EQ(group->Left(), 400 - 250 - 10);
-    for (Integer i = 0; i < group->ButtonCount(); ++i)
-        EXPECT_EQ(group->Buttons(i)->BoundsRect(), arranged[i]) << "button " << i;
-}
-
 class TGroupClicks : public TObject {
 public:
     Integer clicks = 0;
@@ -118,6 +111,53 @@ TEST_F(RadioGroupTest, ClickingAButtonPicksItsItem) {
     group->SetItemIndex(0);
     EXPECT_FALSE(group->Buttons(1)->Checked());
     EXPECT_TRUE(group->Buttons(0)->Checked());
+}
+
+// ---- The framework's radio group and the wide one alike ----------------------------------------------
+
+template <typename Group>
+class RadioGroups : public VisualTest {
+protected:
+    std::unique_ptr<TForm> form = plainForm(400, 300);
+    Group* group = child<Group>(form.get(), alNone, {10, 10, 200, 100});
+
+    // ASCII items, in the group's own string type.
+    void addItems(std::initializer_list<std::string_view> Items) {
+        using Item = std::decay_t<decltype(group->Items()->Strings(0))>;
+        for (std::string_view item : Items)
+            group->Items()->Add(Item(item.begin(), item.end()));
+    }
+    std::vector<TRect> buttonBounds() const {
+        std::vector<TRect> bounds;
+        for (Integer i = 0; i < group->ButtonCount(); ++i)
+            bounds.push_back(group->Buttons(i)->BoundsRect());
+        return bounds;
+    }
+};
+
+using GroupClasses = ::testing::Types<TRadioGroup, TTntRadioGroup>;
+TYPED_TEST_SUITE(RadioGroups, GroupClasses);
+
+TYPED_TEST(RadioGroups, ButtonsStandInTheirPlacesBeforeTheGroupIsShown) {
+    this->addItems({"a", "b", "c"});
+    this->group->SetColumns(2);
+    const std::vector<TRect> unshown = this->buttonBounds();
+    this->form->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(unshown, this->buttonBounds());
+    EXPECT_GT(unshown[1].Top, unshown[0].Top);
+    EXPECT_GT(unshown[2].Left, unshown[0].Left);
+}
+
+TYPED_TEST(RadioGroups, FlippingTheFormMovesTheGroupButNotItsButtons) {
+    this->addItems({"a", "b", "c"});
+    this->group->SetColumns(2);
+    this->form->Show();
+    Application->ProcessMessages();
+    const std::vector<TRect> arranged = this->buttonBounds();
+    this->form->FlipChildren(true);
+    EXPECT_EQ(this->group->Left(), 400 - 200 - 10);
+    EXPECT_EQ(this->buttonBounds(), arranged);
 }
 
 } // namespace

@@ -144,27 +144,40 @@ TEST_F(HookTest, AWideFormShowsItsWideCaption) {
 }
 
 // Made either way, the wide form's window is layered and shown with the
-// opacity its form resource gives, the first window and the ones after it.
-TEST_F(HookTest, AWideFormsNewWindowsAreShownWithTheOpacityOfItsResource) {
-    for (bool unicodePlatform : {true, false}) {
-        SCOPED_TRACE(unicodePlatform ? "Unicode platform" : "ANSI platform");
-        Win32PlatformIsUnicode = unicodePlatform;
-        std::unique_ptr<TTntForm> wideForm(new TTntForm(nullptr));
-        ReadComponentText("object Translucent: TTntForm\n  Width = 200\n  Height = 100\n"
-                          "  AlphaBlend = True\n  AlphaBlendValue = 77\nend\n",
-                          wideForm.get());
-        wideForm->Show();
-        for (int window = 0; window < 2; ++window) {
-            const HWND handle = wideForm->Handle();
-            EXPECT_EQ(IsWindowUnicode(handle), unicodePlatform);
-            EXPECT_TRUE(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_LAYERED);
-            BYTE alpha = 0;
-            DWORD flags = 0;
-            EXPECT_TRUE(GetLayeredWindowAttributes(handle, nullptr, &alpha, &flags));
-            EXPECT_EQ(alpha, 77);
-            EXPECT_EQ(flags, LWA_ALPHA);
-            EXPECT_EQ(backend.Opacity(handle), 77);
-            wideForm->RecreateWnd();
+// opacity or without the colour its form resource gives, the first window and
+// the ones after it.
+TEST_F(HookTest, AWideFormsNewWindowsAreLayeredAsItsResourceSays) {
+    struct Case {
+        const char* properties;
+        DWORD flags;
+        BYTE alpha;
+        COLORREF key;
+    };
+    for (const Case& c : {Case{"  AlphaBlend = True\n  AlphaBlendValue = 77\n", LWA_ALPHA, 77, 0},
+                          Case{"  TransparentColor = True\n  TransparentColorValue = clFuchsia\n", LWA_COLORKEY, 255,
+                               RGB(255, 0, 255)}}) {
+        for (bool unicodePlatform : {true, false}) {
+            SCOPED_TRACE(c.properties);
+            SCOPED_TRACE(unicodePlatform ? "Unicode platform" : "ANSI platform");
+            Win32PlatformIsUnicode = unicodePlatform;
+            std::unique_ptr<TTntForm> wideForm(new TTntForm(nullptr));
+            ReadComponentText(AnsiString("object Layered: TTntForm\n  Width = 200\n  Height = 100\n") +
+                                  c.properties + "end\n",
+                              wideForm.get());
+            wideForm->Show();
+            for (int window = 0; window < 2; ++window) {
+                const HWND handle = wideForm->Handle();
+                EXPECT_EQ(IsWindowUnicode(handle), unicodePlatform);
+                EXPECT_TRUE(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_LAYERED);
+                COLORREF key = 0;
+                BYTE alpha = 0;
+                DWORD flags = 0;
+                EXPECT_TRUE(GetLayeredWindowAttributes(handle, &key, &alpha, &flags));
+                EXPECT_EQ(flags, c.flags);
+                EXPECT_EQ(key, c.key);
+                EXPECT_EQ(backend.Opacity(handle), c.alpha);
+                wideForm->RecreateWnd();
+            }
         }
     }
     Win32PlatformIsUnicode = true;

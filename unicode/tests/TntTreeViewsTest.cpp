@@ -469,4 +469,17 @@ TEST_F(TreeViewsTest, DeletingTheSelectedNodeSelectsTheNextToSelect) {
     EXPECT_EQ(own->Selected(), own->Items()->GetFirstNode());
 }
 
+TEST_F(TreeViewsTest, TheSelectionsAreTheWideSelectedNode) {
+    form->Show();
+    tree->Items()->Add(nullptr, u"一");
+    TTntTreeNode* second = tree->Items()->Add(nullptr, u"二");
+    second->SetSelected(true);
+    TList selections;
+    TTntTreeNode* answered = tree->GetSelections(&selections);
+    EXPECT_EQ(answered, second);
+    EXPECT_EQ(selections.Count(), 1);
+    TTntTreeNode* first = tree->Selections(0);
+    EXPECT_EQ(first->Text(), u"二");
+}
+
 } // namespace

@@ -154,6 +154,48 @@ TEST(WideStringsValues, ASortedListFilesNewValuesInPlaceAndRefusesChangesWithout
     EXPECT_EQ(list.Text(), u"=9\r\nb=2\r\nc=3\r\n");
 }
 
+class ChangeLog : public TObject {
+public:
+    void Changing(TObject*) { entries.push_back("changing"); }
+    void Changed(TObject*) { entries.push_back("changed"); }
+    std::vector<std::string> entries;
+};
+
+// An unsorted list announces the empty line and then the line put in its
+// place; a sorted one cannot put, so it files the whole line in one change.
+TEST(WideStringsValues, ANewNameIsAddedEmptyAndThenPutExceptOnASortedList) {
+    using Log = std::vector<std::string>;
+    const Log twoChanges{"changing", "changed", "changing", "changed"};
+    const Log oneChange{"changing", "changed"};
+    struct Case {
+        const char* name;
+        bool sorted;
+        void (*set)(TTntStringList&);
+        Log expectedLog;
+        WideString expectedText;
+    };
+    const Case cases[] = {
+        {"Values", false, [](TTntStringList& L) { L.SetValues(u"b", u"2"); }, twoChanges, u"c=3\r\nb=2\r\n"},
+        {"ValueFromIndex", false, [](TTntStringList& L) { L.SetValueFromIndex(-1, u"2"); }, twoChanges,
+         u"c=3\r\n=2\r\n"},
+        {"sorted Values", true, [](TTntStringList& L) { L.SetValues(u"b", u"2"); }, oneChange, u"b=2\r\nc=3\r\n"},
+        {"sorted ValueFromIndex", true, [](TTntStringList& L) { L.SetValueFromIndex(-1, u"2"); }, oneChange,
+         u"=2\r\nc=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTntStringList list;
+        list.SetSorted(c.sorted);
+        list.Add(u"c=3");
+        ChangeLog log;
+        list.OnChanging = TNotifyEvent(&log, &ChangeLog::Changing);
+        list.OnChange = TNotifyEvent(&log, &ChangeLog::Changed);
+        c.set(list);
+        EXPECT_EQ(log.entries, c.expectedLog);
+        EXPECT_EQ(list.Text(), c.expectedText);
+    }
+}
+
 // ---- The sorted list -----------------------------------------------------------------------------------
 
 TEST(TntStringList, DuplicatesFollowThePolicy) {
@@ -255,13 +297,6 @@ TEST(TntStringList, SortsWithACustomOrder) {
     EXPECT_EQ(list[1], u"ccc");
     EXPECT_EQ(list[2], u"bb");
 }
-
-class ChangeLog : public TObject {
-public:
-    void Changing(TObject*) { entries.push_back("changing"); }
-    void Changed(TObject*) { entries.push_back("changed"); }
-    std::vector<std::string> entries;
-};
 
 TEST(TntStringList, ReportsChangesOnceAfterAnUpdate) {
     ChangeLog log;

@@ -183,6 +183,10 @@ void DesktopWebView::GoBack() {
     if (parts_->view) WebEngine()->GoBack(parts_->view);
 }
 
+bool DesktopWebView::CanGoBack() const {
+    return parts_->view && WebEngine()->CanGoBack(parts_->view);
+}
+
 void DesktopWebView::GoForward() {
     if (parts_->view) WebEngine()->GoForward(parts_->view);
 }

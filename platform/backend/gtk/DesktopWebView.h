@@ -62,6 +62,7 @@ public:
     // Loads the page again, none of it from the cache.
     void Reload();
     void GoBack();
+    bool CanGoBack() const;
     void GoForward();
     std::string Uri() const;
 

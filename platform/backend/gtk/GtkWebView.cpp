@@ -102,6 +102,10 @@ void GtkWebView::GoBack() {
     view_.GoBack();
 }
 
+bool GtkWebView::CanGoBack() const {
+    return view_.CanGoBack();
+}
+
 void GtkWebView::GoForward() {
     view_.GoForward();
 }

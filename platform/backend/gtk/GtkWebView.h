@@ -26,6 +26,7 @@ public:
 
     void Navigate(const WideString& url, const WebNavigation& how) override;
     void GoBack() override;
+    bool CanGoBack() const override;
     void GoForward() override;
     void Refresh() override;
     void SetBounds(const TRect& clientRect) override;

@@ -200,6 +200,10 @@ void goBack(WebEngineView* view) {
     webkit_web_view_go_back(webViewOf(view));
 }
 
+bool canGoBack(WebEngineView* view) {
+    return webkit_web_view_can_go_back(webViewOf(view));
+}
+
 void goForward(WebEngineView* view) {
     ++view->loadsAsked;
     webkit_web_view_go_forward(webViewOf(view));
@@ -221,7 +225,8 @@ void openWindow(const std::string& address) {
     gtk_widget_show_all(window);
 }
 
-constexpr WebEngineCalls calls = {create, destroy, widget, load, reload, goBack, goForward, uri, openWindow};
+constexpr WebEngineCalls calls = {create,    destroy, widget, load, reload, goBack, canGoBack,
+                                  goForward, uri,     openWindow};
 
 } // namespace
 

@@ -22,6 +22,7 @@ struct WebEngineCalls {
     // Loads the page again, none of it from the cache.
     void (*Reload)(WebEngineView* view);
     void (*GoBack)(WebEngineView* view);
+    bool (*CanGoBack)(WebEngineView* view);
     void (*GoForward)(WebEngineView* view);
     std::string (*Uri)(WebEngineView* view);
     // A browser window of its own showing `uri`, until the user closes it.

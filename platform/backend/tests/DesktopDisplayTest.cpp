@@ -22,8 +22,6 @@ using namespace std::chrono_literals;
 constexpr auto startTimeout = 30s;
 constexpr auto stepTimeout = 10s;
 constexpr auto screenshotInterval = 100ms;
-// Long enough for a page the view went back to to report its title.
-constexpr auto quietWait = 3s;
 constexpr const char* demoTitle = "Quorvane backend demo";
 constexpr const char* pageTitle = "Quorvane display page";
 // The demonstration paints a block in this orange and its note in this
@@ -294,7 +292,9 @@ TEST_F(DesktopDisplayTest, APageShownInThePlaceOfTheOneShownLeavesNothingToGoBac
     ASSERT_TRUE(clickOn("anew"));
     ASSERT_TRUE(demo_->WaitForLine("title: Other", stepTimeout)) << desktop_->Errors();
     ASSERT_TRUE(clickOn("back"));
-    EXPECT_FALSE(demo_->WaitForLine(std::string("title: ") + pageTitle, quietWait)) << "the view went back";
+    const std::optional<std::string> back = demo_->WaitForLine("back: ", stepTimeout);
+    ASSERT_TRUE(back) << "the demonstration never answered Back" << desktop_->Errors();
+    EXPECT_EQ(*back, "none before") << "the view had a page to go back to";
 }
 
 TEST_F(DesktopDisplayTest, TypedTextWithADeadKeyReachesTheDesktopClipboard) {

@@ -211,6 +211,35 @@ TEST_F(HeadlessBackendTest, ALayeredWindowIsShownWithItsAlphaUntilItIsLayeredNoM
     EXPECT_EQ(backend.Opacity(window), 255);
 }
 
+// The desktop shows a colour-keyed window without its pixels of the key,
+// and whatever is painted later, within its window region; the screen shows
+// what lies under them.
+TEST_F(HeadlessBackendTest, AColourKeyLeavesTheKeysPixelsOutOfTheWindowsShape) {
+    constexpr COLORREF blue = RGB(0, 0, 255);
+    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_LAYERED));
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, red, 255, LWA_COLORKEY));
+    EXPECT_EQ(backend.Shape(window), Region());
+    HDC dc = GetDC(window);
+    const RECT square{10, 10, 20, 20};
+    HBRUSH brush = CreateSolidBrush(blue);
+    FillRect(dc, &square, brush);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+    UpdateWindow(window);
+    EXPECT_EQ(backend.Shape(window), Region(TRect{10, 10, 20, 20}));
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 105, 105), GetSysColor(COLOR_DESKTOP));
+    EXPECT_EQ(GetPixel(screen, 115, 115), blue);
+    ReleaseDC(nullptr, screen);
+
+    SetWindowRgn(window, CreateRectRgn(0, 0, 15, 40), FALSE);
+    EXPECT_EQ(backend.Shape(window), Region(TRect{10, 10, 15, 20}));
+    ASSERT_TRUE(SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA));
+    EXPECT_EQ(backend.Shape(window), Region(TRect{0, 0, 15, 40}));
+    SetWindowRgn(window, nullptr, FALSE);
+    EXPECT_EQ(backend.Shape(window), std::nullopt);
+}
+
 TEST_F(HeadlessBackendTest, LayeredAttributesAreRefusedWhereTheyCannotApply) {
     HWND layered = CreateWindowExW(WS_EX_LAYERED, u"RedWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                    nullptr, nullptr);
@@ -363,6 +392,25 @@ TEST_F(HeadlessBackendTest, TheWebViewReportsTitleAndProgressOfAPage) {
     std::filesystem::remove(path);
 }
 
+// Going back needs a page before the shown one; a page shown in the place of
+// the shown one leaves none.
+TEST_F(HeadlessBackendTest, TheWebViewCanGoBackOnlyToAPageBeforeTheShownOne) {
+    auto view = backend.CreateWebView(window, {0, 0, 60, 40}, {});
+    view->Navigate(u"first.htm", {});
+    EXPECT_FALSE(view->CanGoBack());
+    view->Navigate(u"second.htm", {});
+    EXPECT_TRUE(view->CanGoBack());
+    view->GoBack();
+    EXPECT_EQ(view->LocationUrl(), u"first.htm");
+    EXPECT_FALSE(view->CanGoBack());
+    view->Navigate(u"second.htm", {});
+    view->Navigate(u"third.htm", {.intoHistory = false});
+    EXPECT_TRUE(view->CanGoBack());
+    view->GoBack();
+    view->Navigate(u"fourth.htm", {.intoHistory = false});
+    EXPECT_FALSE(view->CanGoBack());
+}
+
 // A form with a control of the given class at its left and, at its right,
 // the window that hosts a web view.
 struct ControlBesideWebViewHost {
@@ -440,8 +488,10 @@ LRESULT doubleClickProbeProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // Two presses on one spot of a control make a double click, unless the
-// page took a press between them.
+// page took a press between them. The clock stands still between the presses
+// of a round, and moves past the double-click time between rounds.
 TEST_F(HeadlessBackendTest, AClickIntoAWebViewPartsTheClicksBeforeAndAfterIt) {
+    backend.UseSteppedTime(true);
     WNDCLASSW probeClass{};
     probeClass.style = CS_DBLCLKS;
     probeClass.lpfnWndProc = WindowProcFromFunction(doubleClickProbeProcedure);
@@ -455,6 +505,7 @@ TEST_F(HeadlessBackendTest, AClickIntoAWebViewPartsTheClicksBeforeAndAfterIt) {
     };
     for (bool intoThePage : {false, true}) {
         SCOPED_TRACE(intoThePage);
+        backend.AdvanceTime(GetDoubleClickTime() + 1);
         pressesSeen.clear();
         click(control, {5, 5});
         if (intoThePage) click(host, {20, 20});

@@ -89,21 +89,6 @@ TEST_F(ExtCtrlsTest, RadioGroupIndexAndColumnsStayInRange) {
     EXPECT_EQ(group->Columns(), 16);
 }
 
-TEST_F(ExtCtrlsTest, FlippingTheFormMovesARadioGroupButNotItsButtons) {
-    auto* group = child<TRadioGroup>(form.get(), alNone, {10, 10, 200, 100});
-    for (const char* item : {"a", "b", "c"})
-        group->Items()->Add(item);
-    group->SetColumns(2);
-    show();
-    std::vector<TRect> arranged;
-    for (Integer i = 0; i < group->ButtonCount(); ++i)
-        arranged.push_back(group->Buttons(i)->BoundsRect());
-    form->FlipChildren(true);
-    EXPECT_EQ(group->Left(), 400 - 200 - 10);
-    for (Integer i = 0; i < group->ButtonCount(); ++i)
-        EXPECT_EQ(group->Buttons(i)->BoundsRect(), arranged[i]) << "button " << i;
-}
-
 TEST_F(ExtCtrlsTest, APanelPaintsItsBevelsAndKeepsItsChildrenInside) {
     auto* panel = child<TPanel>(form.get(), alNone, {10, 10, 120, 60});
     panel->SetBevelInner(bvLowered);

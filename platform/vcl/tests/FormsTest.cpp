@@ -290,6 +290,38 @@ TEST_F(StockFormTest, AlphaBlendShowsTheWindowWithItsOpacityAndSurvivesANewWindo
     EXPECT_EQ(WriteComponentText(&plain).find("AlphaBlend"), AnsiString::npos);
 }
 
+// A form keyed on a colour is shown without its pixels of that colour, as
+// they are after each paint: here all but a panel of another colour.
+TEST_F(StockFormTest, TransparentColorCutsThePixelsOfTheKeyOutOfTheShownWindow) {
+    TForm read(nullptr);
+    ReadComponentText("object Keyed: TForm\n  BorderStyle = bsNone\n  Width = 200\n  Height = 100\n"
+                      "  Color = clFuchsia\n  TransparentColor = True\n  TransparentColorValue = clFuchsia\n"
+                      "  object Block: TPanel\n    Left = 10\n    Top = 20\n    Width = 30\n    Height = 40\n"
+                      "    BevelOuter = bvNone\n    Color = clRed\n  end\nend\n",
+                      &read);
+    EXPECT_TRUE(read.TransparentColor());
+    EXPECT_EQ(read.TransparentColorValue(), clFuchsia);
+    read.Show();
+    read.Update();
+    const Region block(TRect{10, 20, 40, 60});
+    EXPECT_EQ(Headless().Shape(read.Handle()), block);
+    read.SetTransparentColorValue(clRed);
+    read.Update();
+    EXPECT_EQ(Headless().Shape(read.Handle()), Region(TRect{0, 0, 200, 100}).Subtract(block));
+    read.RecreateWnd();
+    read.Update();
+    EXPECT_EQ(Headless().Shape(read.Handle()), Region(TRect{0, 0, 200, 100}).Subtract(block));
+
+    const AnsiString written = WriteComponentText(&read);
+    EXPECT_NE(written.find("TransparentColor = True"), AnsiString::npos) << written;
+    EXPECT_NE(written.find("TransparentColorValue = clRed"), AnsiString::npos) << written;
+    read.SetTransparentColor(false);
+    EXPECT_EQ(Headless().Shape(read.Handle()), std::nullopt);
+    EXPECT_FALSE(GetWindowLongA(read.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    TForm plain(nullptr);
+    EXPECT_EQ(WriteComponentText(&plain).find("TransparentColor"), AnsiString::npos);
+}
+
 // A form scrolls its controls as a scroll box does; a form resource may turn it off.
 TEST_F(StockFormTest, AFormScrollsControlsReachingPastItsClientArea) {
     TForm read(nullptr);

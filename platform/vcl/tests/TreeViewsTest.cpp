@@ -100,6 +100,23 @@ TEST_F(TreeViewsTest, DeletingTheSelectedNodeSelectsItsNeighbourOrParent) {
     EXPECT_EQ(f.tree->FindNextToSelect(), f.menus);
 }
 
+TEST_F(TreeViewsTest, TheSelectedNodeIsTheOnlySelection) {
+    TreeFixture f(plainForm());
+    TList selections;
+    selections.Add(f.menus);
+    EXPECT_EQ(f.tree->GetSelections(&selections), nullptr);
+    EXPECT_EQ(selections.Count(), 0);
+    EXPECT_EQ(f.tree->SelectionCount(), 0u);
+    EXPECT_THROW(f.tree->Selections(0), EListError);
+    f.snow->SetSelected(true);
+    EXPECT_EQ(f.tree->GetSelections(&selections), f.snow);
+    ASSERT_EQ(selections.Count(), 1);
+    EXPECT_EQ(selections[0], f.snow);
+    EXPECT_EQ(f.tree->SelectionCount(), 1u);
+    EXPECT_EQ(f.tree->Selections(0), f.snow);
+    EXPECT_THROW(f.tree->Selections(1), EListError);
+}
+
 TEST_F(TreeViewsTest, ClicksKeysAndExpandingGoThroughTheEvents) {
     TreeFixture f(plainForm());
     backend.Click(f.tree->Handle(), f.centreOf(f.effects));
