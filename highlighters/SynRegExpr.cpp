@@ -2494,11 +2494,13 @@ struct TRegExpr::Matcher {
         const Integer count = slot(Stacks::LoopCounterSlot + depth);
         const Integer min = bracesMin(program, node);
         const Integer max = bracesMax(program, node);
-        // An iteration that consumed nothing would repeat itself identically:
-        // the loop is done, whatever its minimum.
+        // Past the minimum, an iteration that consumed nothing would repeat
+        // itself identically, so the loop is done. Below it the iterations
+        // still count: a later one may consume what an empty one left, and
+        // the group then keeps that later text.
         const bool emptyIteration = count > 0 && position == slot(Stacks::LoopIterationStartSlot + depth);
         if (knownToFail()) return Step::Fail;
-        if (count < min && !emptyIteration) {
+        if (count < min) {
             iterateLoop(node, count);
         } else if (emptyIteration || count >= max) {
             leaveLoop(node);
