@@ -1,5 +1,5 @@
 // Search speed of the regular-expression engine against PCRE2 over 10 MB of
-// JavaScript-like text, finding every match of five typical patterns (the
+// JavaScript-like text, finding every match of seven typical patterns (the
 // string literal with escapes also over a text made mostly of strings), plus
 // two pathological patterns that must end. After the usual table it prints
 // each pattern's time with this engine divided by PCRE2's (below 1: faster).
@@ -81,6 +81,8 @@ const std::string& stringRichText() {
 const char* const LiteralWord = "getElementById";
 const char* const IdentifierCall = "[A-Za-z_][A-Za-z0-9_]*\\(";
 const char* const KeywordAlternation = "\\b(function|return|var|if|else|for|while)\\b";
+const char* const FourKeywords = "\\b(var|let|const|return)\\b";
+const char* const SixKeywords = "\\b(function|return|var|if|else|while)\\b";
 const char* const QuotedString = "\"[^\"]*\"";
 const char* const StringLiteral = "\"([^\"\\\\]|\\\\.)*\"";
 
@@ -165,6 +167,10 @@ BENCHMARK_CAPTURE(ourEngine, identifier_call, IdentifierCall)->Unit(benchmark::k
 BENCHMARK_CAPTURE(pcre2Engine, identifier_call, IdentifierCall)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ourEngine, keyword_alternation, KeywordAlternation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pcre2Engine, keyword_alternation, KeywordAlternation)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ourEngine, four_keywords, FourKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pcre2Engine, four_keywords, FourKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ourEngine, six_keywords, SixKeywords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pcre2Engine, six_keywords, SixKeywords)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ourEngine, quoted_string, QuotedString)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pcre2Engine, quoted_string, QuotedString)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ourEngine, string_literal, StringLiteral)->Unit(benchmark::kMillisecond);

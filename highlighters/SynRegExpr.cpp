@@ -726,23 +726,49 @@ struct TRegExpr::MatcherStacks {
     // position the later start could reach.
     Integer leadingNode = -1;
     Integer leadingRepeat = -1;
-    // The text every match begins with, when it is longer than a character:
-    // where it is found is where an attempt can succeed.
-    Integer leadingTextOffset = -1;
-    Integer leadingTextLength = 0;
-    bool leadingTextIgnoresCase = false;
+    // The texts a match begins with one of, when one of them is longer than
+    // a character: where none is found, no attempt can succeed. Checking
+    // more of them than this costs more than the attempts they spare.
+    struct LeadingText {
+        Integer offset;
+        Integer length;
+        bool ignoresCase;
+    };
+    std::vector<LeadingText> leadingTexts;
+    static constexpr size_t MaxLeadingTexts = 16;
     // Where an attempt begins: past the top-level branch when it has no
     // alternatives, as it then chooses nothing.
     Integer entryNode = FirstNode;
     bool testsWordBoundaries = false;
+    // Every match begins at a word boundary: no attempt is made elsewhere.
+    bool beginsAtWordBoundary = false;
+    // Every match begins where a word begins (at a word boundary, with a word
+    // character): most words need no attempt, and no position inside a word
+    // does, so the search goes from word to word. A single first character
+    // is found faster on its own. What the search needs to know of each
+    // character, made from the word characters and the program's first ones:
+    bool beginsAtWordStart = false;
+    enum WordStartKind : Byte { OutsideWords, InsideWords, BeginsMatches };
+    std::array<Byte, 256> wordStartKinds{};
+    std::bitset<256> firstCharacters;
 
     void useWordCharacters(const AnsiString& characters) {
         if (characters == wordCharactersSource) return;
         wordCharacters = characterSetOf(characters);
         wordCharactersSource = characters;
+        classifyWordStarts();
     }
 
-    void prepareForProgram(const std::vector<Byte>& program) {
+    void classifyWordStarts() {
+        beginsAtWordStart = beginsAtWordBoundary && firstCharacters.count() > 1 && !firstCharacters[0] &&
+                            (firstCharacters & ~wordCharacters).none();
+        for (size_t ch = 0; ch < wordStartKinds.size(); ++ch)
+            wordStartKinds[ch] = !wordCharacters[ch]   ? OutsideWords
+                                 : firstCharacters[ch] ? BeginsMatches
+                                                       : InsideWords;
+    }
+
+    void prepareForProgram(const std::vector<Byte>& program, const std::bitset<256>& firstCharSet) {
         const Byte* code = program.data();
         loopGuards.assign(program.size(), LoopGuard());
         memoPointOfNode.assign(program.size(), -1);
@@ -788,24 +814,50 @@ struct TRegExpr::MatcherStacks {
         findShortcuts(program);
         findLoopShortcuts(code, loopShortcuts);
         findLeadingRun(program, groupsRead[FirstNode] != 0);
-        findLeadingText(program);
         const Integer afterFirst = nextNodeOf(program.data(), FirstNode);
         entryNode = afterFirst >= 0 && program[afterFirst] == opBranch ? FirstNode : operandOf(FirstNode);
+        findLeadingBoundary(program);
+        findLeadingTexts(program);
+        firstCharacters = firstCharSet;
+        classifyWordStarts();
     }
 
-    void findLeadingText(const std::vector<Byte>& program) {
-        leadingTextOffset = -1;
-        leadingTextLength = 0;
-        const Integer afterFirst = nextNodeOf(program.data(), FirstNode);
-        const Integer operand = operandOf(FirstNode);
-        if (afterFirst >= 0 && program[afterFirst] == opBranch) return;
-        if (program[operand] != opExactly && program[operand] != opExactlyCI) return;
-        leadingTextIgnoresCase = program[operand] == opExactlyCI;
-        const Integer length = static_cast<Integer>(
-            std::strlen(reinterpret_cast<const char*>(program.data() + operandOf(operand))));
-        if (length < 2) return;
-        leadingTextOffset = operandOf(operand);
-        leadingTextLength = length;
+    void findLeadingBoundary(const std::vector<Byte>& program) {
+        Integer node = entryNode;
+        while (isOpenGroup(program[node]))
+            node = nextNodeOf(program.data(), node);
+        beginsAtWordBoundary = program[node] == opBound;
+    }
+
+    // The literal a match begins with, past the nodes that neither consume
+    // nor choose, or the literals each alternative of a list there begins with.
+    void findLeadingTexts(const std::vector<Byte>& program) {
+        const Byte* code = program.data();
+        leadingTexts.clear();
+        Integer node = entryNode;
+        while (isOpenGroup(program[node]) || program[node] == opBound || program[node] == opNotBound ||
+               program[node] == opComment)
+            node = nextNodeOf(code, node);
+        std::vector<Integer> starts{node};
+        const Integer following = nextNodeOf(code, node);
+        if (program[node] == opBranch && following >= 0 && program[following] == opBranch) {
+            starts.clear();
+            for (Integer branch = node; program[branch] == opBranch; branch = nextNodeOf(code, branch))
+                starts.push_back(operandOf(branch));
+        }
+        if (starts.size() > MaxLeadingTexts) return;
+        for (Integer literal : starts) {
+            if (program[literal] != opExactly && program[literal] != opExactlyCI) {
+                leadingTexts.clear();
+                return;
+            }
+            const Integer length =
+                static_cast<Integer>(std::strlen(reinterpret_cast<const char*>(code + operandOf(literal))));
+            leadingTexts.push_back({operandOf(literal), length, program[literal] == opExactlyCI});
+        }
+        if (std::none_of(leadingTexts.begin(), leadingTexts.end(),
+                         [](const LeadingText& text) { return text.length > 1; }))
+            leadingTexts.clear();
     }
 
     void findShortcuts(const std::vector<Byte>& program) {
@@ -1733,7 +1785,7 @@ bool TRegExpr::CompileRegExpr(const AnsiString& Expression) {
         Integer flags = 0;
         compiler.parseReg(false, flags);
         computeStartupData(flags);
-        stacks_->prepareForProgram(program_);
+        stacks_->prepareForProgram(program_, firstCharSet_);
     } catch (...) {
         compiling_ = false;
         InvalidateProgramm();
@@ -2331,9 +2383,11 @@ struct TRegExpr::Matcher {
                isSeparator(input[position]);
     }
 
-    bool atWordBoundary() const {
-        const bool wordBefore = position > 0 && stacks.wordCharacters.test(input[position - 1]);
-        const bool wordAfter = position < length && stacks.wordCharacters.test(input[position]);
+    bool atWordBoundary() const { return wordBoundaryAt(position); }
+
+    bool wordBoundaryAt(Integer at) const {
+        const bool wordBefore = at > 0 && stacks.wordCharacters.test(input[at - 1]);
+        const bool wordAfter = at < length && stacks.wordCharacters.test(input[at]);
         return wordBefore != wordAfter;
     }
 
@@ -2434,34 +2488,62 @@ struct TRegExpr::Matcher {
     // (its first character, or all of it when longer); -1 when nowhere.
     Integer nextStartCandidate(Integer from) const {
         const unsigned char first = static_cast<unsigned char>(owner.startChar_);
-        const bool wholeText = stacks.leadingTextOffset >= 0;
-        const size_t textLength = wholeText ? static_cast<size_t>(stacks.leadingTextLength) : 1;
+        // With a start character, the expression has one leading text at most.
+        const bool wholeText = !stacks.leadingTexts.empty();
+        const size_t textLength = wholeText ? static_cast<size_t>(stacks.leadingTexts.front().length) : 1;
         for (Integer at = from; at < length; ++at) {
             const void* found = std::memchr(input + at, first, static_cast<size_t>(length - at));
             if (!found) return -1;
             at = static_cast<Integer>(static_cast<const unsigned char*>(found) - input);
             if (!wholeText) return at;
             if (static_cast<size_t>(length - at) < textLength) return -1;
-            if (std::memcmp(input + at, program + stacks.leadingTextOffset, textLength) == 0) return at;
+            if (std::memcmp(input + at, program + stacks.leadingTexts.front().offset, textLength) == 0)
+                return at;
+        }
+        return -1;
+    }
+
+    // Whether an attempt at `at` can get past the word boundary and the text
+    // every match begins with: checked before an attempt is set up, as most
+    // candidates of a search that ignores case, or of words, fail on them.
+    bool canBeginAt(Integer at) const {
+        return (!stacks.beginsAtWordBoundary || wordBoundaryAt(at)) && leadingTextAt(at);
+    }
+
+    bool leadingTextAt(Integer at) const {
+        if (stacks.leadingTexts.empty()) return true;
+        for (const Stacks::LeadingText& text : stacks.leadingTexts)
+            if (textStandsAt(text, at)) return true;
+        return false;
+    }
+
+    bool textStandsAt(const Stacks::LeadingText& text, Integer at) const {
+        if (length - at < text.length) return false;
+        const unsigned char* expected = program + text.offset;
+        for (Integer i = 0; i < text.length; ++i)
+            if (input[at + i] != expected[i] &&
+                !(text.ignoresCase && sameIgnoringCase(expected[i], input[at + i])))
+                return false;
+        return true;
+    }
+
+    // Where, from `from` on, the next word begins whose first character can
+    // begin a match; -1 when no word does.
+    Integer nextWordStart(Integer from) const {
+        const std::array<Byte, 256>& kinds = stacks.wordStartKinds;
+        Byte previous = from > 0 ? kinds[input[from - 1]] : Byte(Stacks::OutsideWords);
+        for (Integer at = from; at < length; ++at) {
+            const Byte kind = kinds[input[at]];
+            // One comparison with a bar that depends on the character before:
+            // the loop's only other branch is rarely taken.
+            const Byte bar = previous == Stacks::OutsideWords ? Stacks::InsideWords : Stacks::BeginsMatches;
+            if (kind > bar) return at;
+            previous = kind;
         }
         return -1;
     }
 
     // Where the search goes on after the attempt at `failed` came to nothing.
-    // Whether an attempt at `at` can get past the text every match begins
-    // with: checked before an attempt is set up, as most candidates of a
-    // search that ignores case fail on it.
-    bool leadingTextAt(Integer at) const {
-        if (stacks.leadingTextOffset < 0) return true;
-        if (length - at < stacks.leadingTextLength) return false;
-        const unsigned char* expected = program + stacks.leadingTextOffset;
-        const bool ignoreCase = stacks.leadingTextIgnoresCase;
-        for (Integer i = 0; i < stacks.leadingTextLength; ++i)
-            if (input[at + i] != expected[i] && !(ignoreCase && sameIgnoringCase(expected[i], input[at + i])))
-                return false;
-        return true;
-    }
-
     Integer startAfterFailure(Integer failed) const {
         if (stacks.leadingRepeat < 0 || failed >= length ||
             !matchesCharacter(stacks.leadingNode, input[failed]))
@@ -2494,11 +2576,13 @@ struct TRegExpr::Matcher {
         const Integer count = slot(Stacks::LoopCounterSlot + depth);
         const Integer min = bracesMin(program, node);
         const Integer max = bracesMax(program, node);
-        // An iteration that consumed nothing would repeat itself identically:
-        // the loop is done, whatever its minimum.
+        // Past the minimum, an iteration that consumed nothing would repeat
+        // itself identically, so the loop is done. Below it the iterations
+        // still count: a later one may consume what an empty one left, and
+        // the group then keeps that later text.
         const bool emptyIteration = count > 0 && position == slot(Stacks::LoopIterationStartSlot + depth);
         if (knownToFail()) return Step::Fail;
-        if (count < min && !emptyIteration) {
+        if (count < min) {
             iterateLoop(node, count);
         } else if (emptyIteration || count >= max) {
             leaveLoop(node);
@@ -2712,11 +2796,11 @@ bool TRegExpr::ExecPrim(Integer Offset) {
     auto attempt = [&](Integer at) {
         if (!searchStarted) {
             stacks_->startSearch(length);
-            if (stacks_->testsWordBoundaries) stacks_->useWordCharacters(WordChars);
             searchStarted = true;
         }
         return attemptAt(at);
     };
+    if (stacks_->testsWordBoundaries) stacks_->useWordCharacters(WordChars);
 
     if (anchored_) return attempt(start);
     const Matcher matcher(*this, *stacks_);
@@ -2724,6 +2808,11 @@ bool TRegExpr::ExecPrim(Integer Offset) {
         for (Integer at = matcher.nextStartCandidate(start); at >= 0;
              at = matcher.nextStartCandidate(matcher.startAfterFailure(at)))
             if (attempt(at)) return true;
+        return false;
+    }
+    if (stacks_->beginsAtWordStart) {
+        for (Integer at = matcher.nextWordStart(start); at >= 0; at = matcher.nextWordStart(at + 1))
+            if (matcher.leadingTextAt(at) && attempt(at)) return true;
         return false;
     }
     const unsigned char* text = reinterpret_cast<const unsigned char*>(subject_.data());
@@ -2737,7 +2826,7 @@ bool TRegExpr::ExecPrim(Integer Offset) {
             ++at;
             continue;
         }
-        if (!matcher.leadingTextAt(at)) {
+        if (!matcher.canBeginAt(at)) {
             ++at;
             continue;
         }

@@ -147,6 +147,9 @@ const std::vector<Construct> HandWritten = {
     {"(a|)*", "", {"aa"}},
     {"(a|b)+?c", "", {"abc"}},
     {"((a)|(b))*", "", {"ab", "ba"}},
+    // iterations below a counted group's minimum that match nothing
+    {"Ac.{1,3} {0,}(1?\\B[ab]{0,}){2,}", "is", {"AcC1B"}},
+    {"(b{0,2}?|c+){2}$", "", {"c"}},
     // back-references
     {"(a)\\1", "", {"aa", "ab"}},
     {"(a|b)\\1", "", {"bb", "ab"}},
