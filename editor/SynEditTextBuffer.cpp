@@ -241,7 +241,6 @@ public:
     ~TSynEditStringRecList() { clear(); }
 
     Integer count() const { return count_; }
-    Integer capacity() const { return capacity_; }
     bool contains(Integer index) const { return index >= 0 && index < count_; }
 
     TSynEditStringRec& at(Integer index) {
@@ -304,7 +303,7 @@ public:
             }
         }
         TSynEditLineChunk& chunk = *chunks_.back();
-        if (chunk.full()) growChunk(chunk, std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
+        if (chunk.full()) chunk.resize(std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
         chunk.record(chunk.count) = line;
         chunk.setObject(chunk.count, nullptr);
         ++chunk.count;
@@ -360,15 +359,6 @@ public:
         setObject(index2, object1);
     }
 
-    // Room for exactly `capacity` records in all, at least count(): spare
-    // room is added at the end and given back from the end.
-    void setCapacity(Integer capacity) {
-        if (capacity >= capacity_)
-            addRoom(capacity - capacity_);
-        else
-            giveBackRoom(capacity_ - capacity);
-    }
-
     // Lines added with lineInBlock point into this block; it is kept until clear().
     void adoptBlock(std::unique_ptr<char[]> block, std::size_t size) {
         block_ = std::move(block);
@@ -388,7 +378,6 @@ public:
         spareChunks_.clear();
         counts_.rebuild(chunks_);
         count_ = 0;
-        capacity_ = 0;
         forgetFoundChunk();
         block_.reset();
         blockSize_ = 0;
@@ -464,7 +453,7 @@ private:
     std::size_t roomAfter(std::size_t full) {
         TSynEditLineChunk& chunk = *chunks_[full];
         if (chunk.count < ChunkLineLimit) {
-            growChunk(chunk, std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
+            chunk.resize(std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
             return full;
         }
         const std::size_t next = full + 1;
@@ -491,12 +480,6 @@ private:
         return last.chunk;
     }
 
-    void growChunk(TSynEditLineChunk& chunk, Integer capacity) {
-        const Integer before = chunk.capacity();
-        chunk.resize(capacity);
-        capacity_ += capacity - before;
-    }
-
     // An empty chunk at `at`: one given up before, when there is one.
     void addChunk(std::size_t at, Integer capacity) {
         ChunkPointer chunk;
@@ -507,7 +490,6 @@ private:
             spareChunks_.pop_back();
             if (chunk->capacity() != capacity) chunk->resize(capacity);
         }
-        capacity_ += capacity;
         const bool last = at == chunks_.size();
         chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at), std::move(chunk));
         if (last) {
@@ -519,7 +501,6 @@ private:
     }
 
     void removeChunk(std::size_t at) {
-        capacity_ -= chunks_[at]->capacity();
         ChunkPointer chunk = std::move(chunks_[at]);
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(at));
         counts_.rebuild(chunks_);
@@ -536,32 +517,9 @@ private:
         TSynEditLineChunk& next = *chunks_[at + 1];
         const Integer together = chunks_[at]->count + next.count;
         if (chunks_[at]->count == 0 || next.count == 0 || together > ChunkMergeLimit) return;
-        if (chunks_[at]->capacity() < together) growChunk(*chunks_[at], together);
+        if (chunks_[at]->capacity() < together) chunks_[at]->resize(together);
         next.moveTailTo(*chunks_[at], next.count);
         removeChunk(at + 1);
-    }
-
-    void addRoom(Integer lines) {
-        if (lines > 0 && !chunks_.empty()) {
-            TSynEditLineChunk& last = *chunks_.back();
-            const Integer added = std::min(lines, std::max(ChunkLineLimit - last.capacity(), 0));
-            growChunk(last, last.capacity() + added);
-            lines -= added;
-        }
-        for (; lines > 0; lines -= ChunkLineLimit)
-            addChunk(chunks_.size(), std::min(lines, ChunkLineLimit));
-    }
-
-    void giveBackRoom(Integer lines) {
-        for (std::size_t chunk = chunks_.size(); chunk-- > 0 && lines > 0;) {
-            TSynEditLineChunk& from = *chunks_[chunk];
-            const Integer given = std::min(lines, from.capacity() - from.count);
-            lines -= given;
-            if (given == from.capacity())
-                removeChunk(chunk);
-            else
-                growChunk(from, from.capacity() - given);
-        }
     }
 
     static char* copyOf(std::string_view text) {
@@ -585,7 +543,6 @@ private:
     std::vector<ChunkPointer> spareChunks_;
     LineCountTree counts_;
     Integer count_ = 0;
-    Integer capacity_ = 0;
     // The chunk of the line found last and the index of its first line.
     mutable std::size_t foundChunk_ = 0;
     mutable Integer foundFirst_ = 0;
@@ -715,12 +672,16 @@ TObject* TSynEditStringList::GetObject(Integer Index) const {
 }
 
 Integer TSynEditStringList::GetCapacity() const {
-    return lines_->capacity();
+    return capacity_;
 }
 
 void TSynEditStringList::SetCapacity(Integer NewCapacity) {
     if (NewCapacity < GetCount()) throw EListError(SStringListCapacityError);
-    lines_->setCapacity(NewCapacity);
+    capacity_ = NewCapacity;
+}
+
+void TSynEditStringList::growIfFull() {
+    if (GetCount() == capacity_) capacity_ = capacityAfterGrowth(capacity_);
 }
 
 AnsiString TSynEditStringList::GetTextStr() const {
@@ -738,6 +699,7 @@ AnsiString TSynEditStringList::GetTextStr() const {
 }
 
 void TSynEditStringList::insertItem(Integer Index, const AnsiString& S) {
+    growIfFull();
     lines_->insert(Index, TSynEditStringRecList::newLine(S));
     indexOfLongestLine_ = -1;
 }
@@ -813,6 +775,8 @@ void TSynEditStringList::InsertLines(Integer Index, Integer NumLines) {
     if (NumLines <= 0) return;
     insideUpdate(*this, [&] {
         lines_->insertEmptyLines(Index, NumLines);
+        // A block takes exactly its room, unlike a line at a time.
+        capacity_ = GetCount();
         indexOfLongestLine_ = -1;
         fireListChange(OnInserted, Index, NumLines);
     });
@@ -843,9 +807,9 @@ void TSynEditStringList::AddStrings(TStrings* Strings) {
         const Integer first = GetCount();
         // A block of lines takes room in whole steps.
         const Integer needed = first + count;
-        if (needed > GetCapacity())
-            lines_->setCapacity((needed + AddStringsCapacityStep - 1) / AddStringsCapacityStep *
-                                AddStringsCapacityStep);
+        if (needed > capacity_)
+            capacity_ =
+                (needed + AddStringsCapacityStep - 1) / AddStringsCapacityStep * AddStringsCapacityStep;
         for (Integer i = 0; i < count; ++i)
             lines_->insert(first + i, TSynEditStringRecList::newLine(Strings->Get(i)), Strings->GetObject(i));
         fireListChange(OnInserted, first, count);
@@ -874,6 +838,7 @@ void TSynEditStringList::Clear() {
     }
     insideUpdate(*this, [&] {
         lines_->clear();
+        capacity_ = 0;
         if (OnCleared) OnCleared(this);
     });
 }
@@ -962,6 +927,7 @@ void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size
     lines_->adoptBlock(std::move(Text), Size);
     splitLines(text, Size, sawCR, sawLF, [&](std::size_t start, std::size_t length) {
         checkRoomForOneMore();
+        growIfFull();
         const Integer index = GetCount();
         lines_->append(TSynEditStringRecList::lineInBlock(text + start, length));
         fireListChange(OnInserted, index, 1);

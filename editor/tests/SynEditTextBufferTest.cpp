@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -315,21 +316,95 @@ TEST(LineBuffer, ObjectsFollowAddStringsButNotInsertStrings) {
     EXPECT_EQ(list.GetObject(2), &marker);
 }
 
-TEST(LineBuffer, CapacityGrowsBySixteenThenByAQuarter) {
-    TSynEditStringList list;
-    std::vector<Integer> capacities;
-    for (int i = 0; i < 101; ++i) {
-        list.Add("");
-        if (capacities.empty() || capacities.back() != list.Capacity()) capacities.push_back(list.Capacity());
+// The capacity is a figure callers read: it follows the list's growth rules,
+// whatever room the lines' storage holds.
+TEST(LineBuffer, CapacityFollowsTheGrowthRulesOfTheList) {
+    auto addLines = [](TSynEditStringList& list, int lines) {
+        for (int i = 0; i < lines; ++i)
+            list.Add("");
+    };
+    auto addStrings = [](TSynEditStringList& list, int lines) {
+        TStringList source;
+        for (int i = 0; i < lines; ++i)
+            source.Add("");
+        list.AddStrings(&source);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TSynEditStringList&)> act;
+        Integer capacity;
+    };
+    const Case cases[] = {
+        {"nothing", [](TSynEditStringList&) {}, 0},
+        {"one Add", [&](TSynEditStringList& list) { addLines(list, 1); }, 16},
+        {"64 Adds", [&](TSynEditStringList& list) { addLines(list, 64); }, 64},
+        {"65 Adds", [&](TSynEditStringList& list) { addLines(list, 65); }, 80},
+        {"300 Adds", [&](TSynEditStringList& list) { addLines(list, 300); }, 303},
+        {"300 Inserts at the top",
+         [](TSynEditStringList& list) {
+             for (int i = 0; i < 300; ++i)
+                 list.Insert(0, "");
+         },
+         303},
+        {"InsertLines sets Count + NumLines, also below the capacity",
+         [&](TSynEditStringList& list) {
+             addLines(list, 20);
+             list.InsertLines(10, 5);
+         },
+         25},
+        {"InsertLines into an empty list", [](TSynEditStringList& list) { list.InsertLines(0, 3); }, 3},
+        {"an Add after InsertLines grows from there",
+         [&](TSynEditStringList& list) {
+             list.InsertLines(0, 3);
+             addLines(list, 1);
+         },
+         19},
+        {"InsertStrings", [&](TSynEditStringList& list) { list.InsertText(0, "a\nb\nc"); }, 3},
+        {"AddStrings rounds up to 16", [&](TSynEditStringList& list) { addStrings(list, 20); }, 32},
+        {"AddStrings within the capacity",
+         [&](TSynEditStringList& list) {
+             list.SetCapacity(50);
+             addStrings(list, 20);
+         },
+         50},
+        {"setting the capacity", [](TSynEditStringList& list) { list.SetCapacity(1000); }, 1000},
+        {"an Add past a set capacity",
+         [&](TSynEditStringList& list) {
+             list.SetCapacity(100);
+             addLines(list, 101);
+         },
+         125},
+        {"Delete keeps the capacity",
+         [&](TSynEditStringList& list) {
+             addLines(list, 300);
+             list.DeleteLines(0, 290);
+             list.Delete(0);
+         },
+         303},
+        {"Clear",
+         [&](TSynEditStringList& list) {
+             addLines(list, 300);
+             list.Clear();
+         },
+         0},
+        {"Clear of an empty list keeps the capacity",
+         [](TSynEditStringList& list) {
+             list.SetCapacity(40);
+             list.Clear();
+         },
+         40},
+        {"a load adds line by line",
+         [](TSynEditStringList& list) {
+             TStringStream stream(std::string(300, '\n'));
+             list.LoadFromStream(&stream);
+         },
+         303},
+    };
+    for (const Case& c : cases) {
+        TSynEditStringList list;
+        c.act(list);
+        EXPECT_EQ(list.Capacity(), c.capacity) << c.what;
     }
-    EXPECT_EQ(capacities, (std::vector<Integer>{16, 32, 48, 64, 80, 100, 125}));
-
-    TSynEditStringList other;
-    TStringList twenty;
-    for (int i = 0; i < 20; ++i)
-        twenty.Add("");
-    other.AddStrings(&twenty);
-    EXPECT_EQ(other.Capacity(), 32);
 }
 
 TEST(LineBuffer, ExpandedLinesAreCachedPerTabWidth) {
