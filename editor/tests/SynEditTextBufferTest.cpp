@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -71,10 +72,9 @@ public:
 
 // A folder of its own for each test, removed afterwards.
 struct TempFolder {
-    TempFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("editor-buffer-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        path = base / ("editor-buffer-" + std::to_string(::getpid()) + "-" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -97,6 +97,30 @@ std::string readFile(const AnsiString& name) {
 
 void writeFile(const AnsiString& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
+}
+
+// Whether a user who is neither the owner nor in the group may walk down to folder.
+bool othersMayWalkTo(const std::filesystem::path& folder) {
+    for (std::filesystem::path step = std::filesystem::absolute(folder);; step = step.parent_path()) {
+        struct stat info {};
+        if (::stat(step.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+        if (step == step.parent_path()) return true;
+    }
+}
+
+// A folder under which any user reaches a folder left open to others: the
+// temporary folder, or else the system's, when it is root's and open to all
+// with only owners removing what they made.
+std::optional<std::filesystem::path> folderOthersReach() {
+    constexpr mode_t openToAllStickyMode = 01777;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    if (othersMayWalkTo(temporary)) return temporary;
+    const std::filesystem::path system = "/tmp";
+    struct stat info {};
+    if (::stat(system.c_str(), &info) == 0 && info.st_uid == 0 &&
+        (info.st_mode & 07777) == openToAllStickyMode && othersMayWalkTo(system))
+        return system;
+    return std::nullopt;
 }
 
 } // namespace
@@ -559,10 +583,17 @@ TEST(LineBufferFiles, SaveThatCannotReplaceTheTargetRaisesAndLeavesNothingBehind
 
 // A file the user may write in a folder that takes no new file: the save
 // rewrites it in place. Root passes every folder permission, so the save runs
-// in a child process given up to "nobody".
+// in a child process given up to "nobody", which must be able to reach the folder.
 TEST(LineBufferFiles, SaveInAFolderThatTakesNoNewFileRewritesTheFile) {
     constexpr uid_t nobody = 65534;
-    TempFolder folder;
+    const bool becomesNobody = ::geteuid() == 0;
+    const std::optional<std::filesystem::path> base =
+        becomesNobody ? folderOthersReach() : std::filesystem::temp_directory_path();
+    if (!base)
+        GTEST_SKIP() << "nobody could not reach the test's folder: the temporary folder "
+                     << std::filesystem::temp_directory_path()
+                     << " is closed to others, and /tmp is not root's with mode 1777";
+    TempFolder folder(*base);
     const AnsiString name = folder.file("page.htm");
     writeFile(name, "the old page, longer than the new one");
     ::chmod(name.c_str(), 0666);
@@ -570,7 +601,7 @@ TEST(LineBufferFiles, SaveInAFolderThatTakesNoNewFileRewritesTheFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+        if (becomesNobody && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
         try {
             TSynEditStringList list;
             fill(list, {"new", "page"});
