@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <tuple>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,10 +59,11 @@ template <typename Body> void insideUpdate(TStrings& strings, Body&& body) {
 
 // One line. Records are moved as plain memory: the text is either owned by
 // the record or part of the block of text a load read. The line's object
-// lives apart (see TSynEditLineChunk), as most lists have none.
+// and highlighter range live apart (see TSynEditLineChunk): most lists have
+// no objects, and a line loaded has no range until a highlighter scans it,
+// so that a load fills only these 16 bytes per line.
 struct TSynEditStringRec {
     char* text;
-    TSynRangeValue range;
     Cardinal length;
     // -1 while not known for the current tab width.
     Integer expandedLength;
@@ -82,49 +83,102 @@ constexpr Integer LoadedChunkLines = ChunkLineLimit * 3 / 4;
 constexpr Integer ChunkMergeLimit = ChunkLineLimit / 2;
 // Chunks given up are kept for the next split, up to this many.
 constexpr std::size_t SpareChunkLimit = 16;
+// A load takes its chunks' records from slabs of at most this size: below
+// the size the C library maps apart (128 KB), so that the slabs come from
+// the heap and a file loaded after another reuses its pages instead of
+// faulting in fresh ones.
+constexpr std::size_t LoadSlabBytes = std::size_t{96} << 10;
+
+// One value for each line of a chunk, kept only once a line's value is
+// other than Unset: until then the chunk spends no memory on it.
+template <typename Value, Value Unset> class LazyColumn {
+public:
+    LazyColumn() = default;
+    LazyColumn(const LazyColumn&) = delete;
+    LazyColumn& operator=(const LazyColumn&) = delete;
+    ~LazyColumn() { delete[] values_; }
+
+    Value get(Integer offset) const { return values_ != nullptr ? values_[offset] : Unset; }
+    void set(Integer offset, Value value, Integer capacity) {
+        if (values_ == nullptr && value == Unset) return;
+        if (values_ == nullptr) values_ = unsetValues(capacity);
+        values_[offset] = value;
+    }
+    // The first `count` values stay.
+    void resize(Integer capacity, Integer count) {
+        if (values_ == nullptr) return;
+        Value* values = unsetValues(capacity);
+        std::copy_n(values_, count, values);
+        delete[] values_;
+        values_ = values;
+    }
+    void reset() {
+        delete[] values_;
+        values_ = nullptr;
+    }
+    void move(Integer from, Integer to, Integer lines) {
+        if (values_ != nullptr) std::memmove(values_ + to, values_ + from, sizeof(Value) * lines);
+    }
+
+private:
+    static Value* unsetValues(Integer capacity) {
+        auto* values = new Value[static_cast<std::size_t>(capacity)];
+        std::fill_n(values, capacity, Unset);
+        return values;
+    }
+
+    Value* values_ = nullptr;
+};
 
 // A run of consecutive lines with room for more: their records and, once
-// one of them has an object, the objects of all of them.
+// one of them has an object or a range, the objects or ranges of all of them.
 class TSynEditLineChunk {
 public:
     explicit TSynEditLineChunk(Integer capacity) { resize(capacity); }
+    // Records in room the chunk does not own, which must outlast it; the
+    // chunk takes room of its own once it must grow.
+    TSynEditLineChunk(TSynEditStringRec* records, Integer capacity)
+        : records_(records), capacity_(capacity), ownsRecords_(false) {}
     TSynEditLineChunk(const TSynEditLineChunk&) = delete;
     TSynEditLineChunk& operator=(const TSynEditLineChunk&) = delete;
     ~TSynEditLineChunk() {
-        std::free(records_);
-        delete[] objects_;
+        if (ownsRecords_) std::free(records_);
     }
 
     Integer capacity() const { return capacity_; }
     bool full() const { return count == capacity_; }
     TSynEditStringRec& record(Integer offset) { return records_[offset]; }
     const TSynEditStringRec& record(Integer offset) const { return records_[offset]; }
-    TObject* object(Integer offset) const { return objects_ != nullptr ? objects_[offset] : nullptr; }
-    void setObject(Integer offset, TObject* object) {
-        if (objects_ == nullptr && object == nullptr) return;
-        if (objects_ == nullptr) objects_ = new TObject* [static_cast<std::size_t>(capacity_)] {};
-        objects_[offset] = object;
+    TObject* object(Integer offset) const { return objects_.get(offset); }
+    void setObject(Integer offset, TObject* object) { objects_.set(offset, object, capacity_); }
+    TSynRangeValue range(Integer offset) const { return ranges_.get(offset); }
+    void setRange(Integer offset, TSynRangeValue range) { ranges_.set(offset, range, capacity_); }
+
+    // Fills the place at offset with a new line, which has no range yet.
+    void place(Integer offset, const TSynEditStringRec& line, TObject* object = nullptr) {
+        records_[offset] = line;
+        setObject(offset, object);
+        setRange(offset, NullRange);
     }
 
     // Reallocates to exactly `capacity` records, which is at least count.
     void resize(Integer capacity) {
-        void* moved = std::realloc(records_, sizeof(TSynEditStringRec) * static_cast<std::size_t>(capacity));
+        void* moved = std::realloc(ownsRecords_ ? records_ : nullptr,
+                                   sizeof(TSynEditStringRec) * static_cast<std::size_t>(capacity));
         if (moved == nullptr && capacity > 0) throw EOutOfMemory(SOutOfMemory);
+        if (!ownsRecords_) std::copy_n(records_, count, static_cast<TSynEditStringRec*>(moved));
+        ownsRecords_ = true;
         records_ = static_cast<TSynEditStringRec*>(moved);
-        if (objects_ != nullptr) {
-            auto* objects = new TObject* [static_cast<std::size_t>(capacity)] {};
-            std::copy(objects_, objects_ + count, objects);
-            delete[] objects_;
-            objects_ = objects;
-        }
+        objects_.resize(capacity, count);
+        ranges_.resize(capacity, count);
         capacity_ = capacity;
     }
 
     // Empties the chunk for reuse; its memory stays.
     void reset() {
         count = 0;
-        delete[] objects_;
-        objects_ = nullptr;
+        objects_.reset();
+        ranges_.reset();
     }
 
     // Opens a hole of `lines` records at offset; the caller fills it.
@@ -143,8 +197,10 @@ public:
     void moveTailTo(TSynEditLineChunk& target, Integer lines) {
         const Integer from = count - lines;
         std::memcpy(target.records_ + target.count, records_ + from, sizeof(TSynEditStringRec) * lines);
-        for (Integer i = 0; i < lines; ++i)
+        for (Integer i = 0; i < lines; ++i) {
             target.setObject(target.count + i, object(from + i));
+            target.setRange(target.count + i, range(from + i));
+        }
         target.count += lines;
         count = from;
     }
@@ -155,12 +211,60 @@ private:
     void moveWithin(Integer from, Integer to, Integer lines) {
         if (lines <= 0) return;
         std::memmove(records_ + to, records_ + from, sizeof(TSynEditStringRec) * lines);
-        if (objects_ != nullptr) std::memmove(objects_ + to, objects_ + from, sizeof(TObject*) * lines);
+        objects_.move(from, to, lines);
+        ranges_.move(from, to, lines);
     }
 
     TSynEditStringRec* records_ = nullptr;
-    TObject** objects_ = nullptr;
+    LazyColumn<TObject*, nullptr> objects_;
+    LazyColumn<TSynRangeValue, NullRange> ranges_;
     Integer capacity_ = 0;
+    bool ownsRecords_ = true;
+};
+
+// Room for the records of the chunks a load fills, LoadedChunkLines records
+// at a time, carved from slabs that each hold as many chunks as all the
+// slabs before (up to LoadSlabBytes): a big file makes one allocation per
+// few dozen chunks instead of one per chunk, and a small one wastes little.
+class LoadedChunkRoom {
+public:
+    TSynEditStringRec* take() {
+        if (left_ == 0) addSlab();
+        TSynEditStringRec* room = next_;
+        next_ += LoadedChunkLines;
+        --left_;
+        ++taken_;
+        return room;
+    }
+
+    void clear() {
+        slabs_.clear();
+        next_ = nullptr;
+        left_ = 0;
+        taken_ = 0;
+    }
+
+private:
+    struct FreeSlab {
+        void operator()(TSynEditStringRec* slab) const { std::free(slab); }
+    };
+
+    void addSlab() {
+        constexpr std::size_t chunkBytes = sizeof(TSynEditStringRec) * LoadedChunkLines;
+        const std::size_t chunks = std::clamp<std::size_t>(taken_, 1, LoadSlabBytes / chunkBytes);
+        std::unique_ptr<TSynEditStringRec, FreeSlab> slab(
+            static_cast<TSynEditStringRec*>(std::malloc(chunks * chunkBytes)));
+        if (slab == nullptr) throw EOutOfMemory(SOutOfMemory);
+        slabs_.push_back(std::move(slab));
+        next_ = slabs_.back().get();
+        left_ = chunks;
+    }
+
+    std::vector<std::unique_ptr<TSynEditStringRec, FreeSlab>> slabs_;
+    TSynEditStringRec* next_ = nullptr;
+    // Chunks' room left in the newest slab, and taken from all slabs.
+    std::size_t left_ = 0;
+    std::size_t taken_ = 0;
 };
 
 using ChunkPointer = std::unique_ptr<TSynEditLineChunk>;
@@ -263,16 +367,18 @@ public:
         const LinePlace place = placeOf(index);
         chunks_[place.chunk]->setObject(place.offset, object);
     }
+    TSynRangeValue rangeOf(Integer index) const {
+        const LinePlace place = placeOf(index);
+        return chunks_[place.chunk]->range(place.offset);
+    }
+    void setRange(Integer index, TSynRangeValue range) {
+        const LinePlace place = placeOf(index);
+        chunks_[place.chunk]->setRange(place.offset, range);
+    }
 
     // A new line with its own copy of text.
     static TSynEditStringRec newLine(std::string_view text) {
-        return {copyOf(text), NullRange, static_cast<Cardinal>(text.size()), -1};
-    }
-
-    // A new line that is a slice of the block handed to adoptBlock.
-    static TSynEditStringRec lineInBlock(const char* text, std::size_t length) {
-        return {length == 0 ? nullptr : const_cast<char*>(text), NullRange, static_cast<Cardinal>(length),
-                -1};
+        return {copyOf(text), static_cast<Cardinal>(text.size()), -1};
     }
 
     // Takes the line's text over, also when making room fails.
@@ -286,26 +392,18 @@ public:
         }
         TSynEditLineChunk& chunk = *chunks_[place.chunk];
         chunk.openAt(place.offset, 1);
-        chunk.record(place.offset) = line;
-        chunk.setObject(place.offset, object);
+        chunk.place(place.offset, line, object);
         countChanged(place.chunk, 1);
     }
 
-    // A line after the last one, as a load adds them: chunks filled to
-    // LoadedChunkLines each. Takes the line's text over.
-    void append(const TSynEditStringRec& line) {
-        if (chunks_.empty() || chunks_.back()->count >= LoadedChunkLines) {
-            try {
-                addChunk(chunks_.size(), LoadedChunkLines);
-            } catch (...) {
-                freeText(line);
-                throw;
-            }
-        }
+    // A line after the last one, as a load adds them, that is the slice of
+    // `length` bytes at `start` in the block handed to adoptBlock: chunks are
+    // filled to LoadedChunkLines each.
+    void appendFromBlock(std::size_t start, std::size_t length) {
+        if (chunks_.empty() || chunks_.back()->full()) addLoadedChunk();
         TSynEditLineChunk& chunk = *chunks_.back();
-        if (chunk.full()) chunk.resize(std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
-        chunk.record(chunk.count) = line;
-        chunk.setObject(chunk.count, nullptr);
+        chunk.place(chunk.count,
+                    {length == 0 ? nullptr : block_.get() + start, static_cast<Cardinal>(length), -1});
         ++chunk.count;
         countChanged(chunks_.size() - 1, 1);
     }
@@ -316,8 +414,7 @@ public:
         for (Integer i = 0; i < lines; ++i) {
             if (chunks_[chunk]->full()) chunk = roomAfter(chunk);
             TSynEditLineChunk& target = *chunks_[chunk];
-            target.record(target.count) = newLine({});
-            target.setObject(target.count, nullptr);
+            target.place(target.count, newLine({}));
             ++target.count;
             countChanged(chunk, 1);
         }
@@ -357,9 +454,12 @@ public:
         TObject* object1 = objectOf(index1);
         setObject(index1, objectOf(index2));
         setObject(index2, object1);
+        const TSynRangeValue range1 = rangeOf(index1);
+        setRange(index1, rangeOf(index2));
+        setRange(index2, range1);
     }
 
-    // Lines added with lineInBlock point into this block; it is kept until clear().
+    // Lines added with appendFromBlock point into this block; it is kept until clear().
     void adoptBlock(std::unique_ptr<char[]> block, std::size_t size) {
         block_ = std::move(block);
         blockSize_ = size;
@@ -376,6 +476,7 @@ public:
         forEach([this](TSynEditStringRec& line) { freeText(line); });
         chunks_.clear();
         spareChunks_.clear();
+        loadedChunkRoom_.clear();
         counts_.rebuild(chunks_);
         count_ = 0;
         forgetFoundChunk();
@@ -500,6 +601,12 @@ private:
         }
     }
 
+    // A chunk after the last for the lines of a load.
+    void addLoadedChunk() {
+        chunks_.push_back(std::make_unique<TSynEditLineChunk>(loadedChunkRoom_.take(), LoadedChunkLines));
+        counts_.append(0);
+    }
+
     void removeChunk(std::size_t at) {
         ChunkPointer chunk = std::move(chunks_[at]);
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -539,6 +646,8 @@ private:
         if (!isInBlock(line.text)) delete[] line.text;
     }
 
+    // Before the chunks, which may borrow their records from it.
+    LoadedChunkRoom loadedChunkRoom_;
     std::vector<ChunkPointer> chunks_;
     std::vector<ChunkPointer> spareChunks_;
     LineCountTree counts_;
@@ -681,7 +790,7 @@ void TSynEditStringList::SetCapacity(Integer NewCapacity) {
 }
 
 void TSynEditStringList::growIfFull() {
-    if (GetCount() == capacity_) capacity_ = capacityAfterGrowth(capacity_);
+    if (lines_->count() == capacity_) capacity_ = capacityAfterGrowth(capacity_);
 }
 
 AnsiString TSynEditStringList::GetTextStr() const {
@@ -741,12 +850,12 @@ void TSynEditStringList::PutObject(Integer Index, TObject* AObject) {
 }
 
 TSynRangeValue TSynEditStringList::GetRange(Integer Index) const {
-    return lines_->contains(Index) ? lines_->at(Index).range : 0;
+    return lines_->contains(Index) ? lines_->rangeOf(Index) : 0;
 }
 
 void TSynEditStringList::PutRange(Integer Index, TSynRangeValue Range) {
     checkIndex(Index, GetCount() - 1);
-    insideUpdate(*this, [&] { lines_->at(Index).range = Range; });
+    insideUpdate(*this, [&] { lines_->setRange(Index, Range); });
 }
 
 void TSynEditStringList::Delete(Integer Index) {
@@ -922,14 +1031,14 @@ void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size
     bool sawLF = false;
     // A line index is a 32-bit number.
     auto checkRoomForOneMore = [this] {
-        if (GetCount() == INT_MAX) throw EOutOfMemory(SOutOfMemory);
+        if (lines_->count() == INT_MAX) throw EOutOfMemory(SOutOfMemory);
     };
     lines_->adoptBlock(std::move(Text), Size);
     splitLines(text, Size, sawCR, sawLF, [&](std::size_t start, std::size_t length) {
         checkRoomForOneMore();
         growIfFull();
-        const Integer index = GetCount();
-        lines_->append(TSynEditStringRecList::lineInBlock(text + start, length));
+        const Integer index = lines_->count();
+        lines_->appendFromBlock(start, length);
         fireListChange(OnInserted, index, 1);
     });
     const bool endsInBreak = Size > 0 && (text[Size - 1] == CR || text[Size - 1] == LF);
@@ -985,7 +1094,8 @@ void TSynEditStringList::SaveToFile(const AnsiString& FileName) {
     ReplaceFileContents(FileName, static_cast<Int64>(savedSize(separator.size())), [&](TStream& stream) {
         TSynEditFileWriter writer(stream);
         for (Integer i = 0; i < count; ++i)
-            writer.WriteLine(lines_->textOf(i), i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
+            writer.WriteLine(lines_->textOf(i),
+                             i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
         writer.Flush();
     });
 }

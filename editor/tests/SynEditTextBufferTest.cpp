@@ -313,7 +313,7 @@ TEST(LineBuffer, ReadingOutsideTheListGivesEmptyValues) {
     }
 }
 
-TEST(LineBuffer, RangesStartUnscannedAndSurviveAPut) {
+TEST(LineBuffer, RangesStartUnscannedSurviveAPutAndFollowTheirLines) {
     TSynEditStringList list;
     fill(list, {"a", "b"});
     EXPECT_EQ(list.GetRange(0), NullRange);
@@ -324,6 +324,9 @@ TEST(LineBuffer, RangesStartUnscannedAndSurviveAPut) {
     EXPECT_EQ(list.GetRange(0), NullRange);
     EXPECT_EQ(list.GetRange(1), NullRange);
     EXPECT_EQ(list.GetRange(2), 5);
+    list.Exchange(2, 3);
+    EXPECT_EQ(list.GetRange(2), NullRange);
+    EXPECT_EQ(list.GetRange(3), 5);
 }
 
 TEST(LineBuffer, ObjectsFollowAddStringsButNotInsertStrings) {
