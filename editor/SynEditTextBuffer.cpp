@@ -5,6 +5,7 @@
 #include "editor/SynEditTextBuffer.h"
 
 #include "platform/core/FileReplace.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
@@ -255,6 +256,9 @@ private:
         std::unique_ptr<TSynEditStringRec, FreeSlab> slab(
             static_cast<TSynEditStringRec*>(std::malloc(chunks * chunkBytes)));
         if (slab == nullptr) throw EOutOfMemory(SOutOfMemory);
+        // A load fills the whole slab: its pages come in one call rather than
+        // a fault each, or, where the system cannot, a fault at a time.
+        PrefaultPages(slab.get(), chunks * chunkBytes);
         slabs_.push_back(std::move(slab));
         next_ = slabs_.back().get();
         left_ = chunks;
