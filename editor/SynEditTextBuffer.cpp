@@ -698,6 +698,8 @@ void splitLines(const char* text, std::size_t size, bool& sawCR, bool& sawLF, On
 
 std::unique_ptr<char[]> readWholeStream(TStream* stream, std::size_t size) {
     auto text = std::make_unique_for_overwrite<char[]>(size);
+    // The read fills the whole buffer: its pages come in one call rather than a fault each.
+    PrefaultPages(text.get(), size);
     for (std::size_t done = 0; done < size;) {
         const std::size_t chunk = std::min(size - done, StreamChunkSize);
         stream->ReadBuffer(text.get() + done, static_cast<Integer>(chunk));
