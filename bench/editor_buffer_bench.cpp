@@ -1,6 +1,7 @@
 // The editor's line buffer with big files: loading a 100 MB script (beside a
-// plain read of the file split into lines), inserting and deleting lines in
-// the middle of it, and the undo list's memory per typed character.
+// plain read of the file split into lines, and beside the least a load must
+// do), inserting and deleting lines in the middle of it, and the undo list's
+// memory per typed character.
 #include "BesideBaseline.h"
 #include "editor/SynEditTextBuffer.h"
 
@@ -82,17 +83,25 @@ const BigScript& bigScript() {
     return script;
 }
 
+// The whole file, read with one read; the bytes read are in `size`.
+std::unique_ptr<char[]> readWholeFile(const std::string& name, std::size_t& size) {
+    size = 0;
+    const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return nullptr;
+    const auto fileSize = static_cast<std::size_t>(::lseek(file, 0, SEEK_END));
+    auto text = std::make_unique_for_overwrite<char[]>(fileSize);
+    for (ssize_t count = 1; size < fileSize && count > 0; size += static_cast<std::size_t>(count))
+        count = ::pread(file, text.get() + size, fileSize - size, static_cast<off_t>(size));
+    ::close(file);
+    return text;
+}
+
 // The baseline of a load: the whole file read with one read and split into
 // (start, length) pairs at LF, a CR before it dropped.
 std::size_t readAndSplit(const std::string& name) {
-    const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return 0;
-    const auto size = static_cast<std::size_t>(::lseek(file, 0, SEEK_END));
-    auto text = std::make_unique_for_overwrite<char[]>(size);
     std::size_t done = 0;
-    for (ssize_t count = 1; done < size && count > 0; done += static_cast<std::size_t>(count))
-        count = ::pread(file, text.get() + done, size - done, static_cast<off_t>(done));
-    ::close(file);
+    const std::unique_ptr<char[]> text = readWholeFile(name, done);
+    if (text == nullptr) return 0;
     std::vector<std::string_view> lines;
     const char* const end = text.get() + done;
     for (const char* start = text.get(); start <= end;) {
@@ -106,10 +115,31 @@ std::size_t readAndSplit(const std::string& name) {
     return lines.size();
 }
 
+// The least a load must do: the whole file read with one read, and the
+// offset of each line's end kept.
+std::size_t leanReadAndSplit(const std::string& name) {
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> text = readWholeFile(name, size);
+    if (text == nullptr) return 0;
+    std::vector<std::size_t> lineEnds;
+    const char* const end = text.get() + size;
+    for (const char* start = text.get();;) {
+        const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+        const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : end;
+        lineEnds.push_back(static_cast<std::size_t>(lineEnd - text.get()));
+        if (lineEnd == end) break;
+        start = lineEnd + 1;
+    }
+    benchmark::DoNotOptimize(lineEnds.data());
+    return lineEnds.size();
+}
+
 void BM_LoadBigScript(benchmark::State& state) {
     const BigScript& script = bigScript();
     double bytesPerFileByte = 0;
     double peakPerFileByte = 0;
+    double loadSeconds = 0;
+    double leanSeconds = 0;
     BesideBaseline beside(state);
     for (auto _ : state) {
         const std::size_t heapBefore = heapInUse();
@@ -117,17 +147,20 @@ void BM_LoadBigScript(benchmark::State& state) {
         const std::size_t residentBefore = peakResidentSize();
         TSynEditStringList list;
         std::size_t plainLines = 0;
+        std::size_t leanLines = 0;
         std::size_t heapAfter = 0;
         std::size_t residentAfter = 0;
         beside.iteration(
             [&] {
-                list.LoadFromFile(script.name());
-                // Before the baseline takes memory of its own.
+                loadSeconds += BesideBaseline::secondsOf([&] { list.LoadFromFile(script.name()); });
+                // Before the baselines take memory of their own.
                 heapAfter = heapInUse();
                 residentAfter = peakResidentSize();
             },
             [&] { plainLines = readAndSplit(script.name()); });
-        if (static_cast<std::size_t>(list.Count()) != script.lines() + 1 || plainLines != script.lines() + 1)
+        leanSeconds += BesideBaseline::secondsOf([&] { leanLines = leanReadAndSplit(script.name()); });
+        const std::size_t lines = script.lines() + 1;
+        if (static_cast<std::size_t>(list.Count()) != lines || plainLines != lines || leanLines != lines)
             state.SkipWithError("wrong line count");
         bytesPerFileByte = static_cast<double>(heapAfter - heapBefore) / static_cast<double>(script.size());
         peakPerFileByte =
@@ -136,6 +169,7 @@ void BM_LoadBigScript(benchmark::State& state) {
     state.counters["heap_bytes_per_file_byte"] = bytesPerFileByte;
     state.counters["peak_resident_bytes_per_file_byte"] = peakPerFileByte;
     state.counters["lines"] = static_cast<double>(bigScript().lines() + 1);
+    if (leanSeconds > 0) state.counters["ratio_to_lean_read"] = loadSeconds / leanSeconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
 }
 BENCHMARK(BM_LoadBigScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,15 +5,16 @@
 #include "editor/SynEditTextBuffer.h"
 
 #include "platform/core/FileReplace.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <bit>
-#include <tuple>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,10 +60,11 @@ template <typename Body> void insideUpdate(TStrings& strings, Body&& body) {
 
 // One line. Records are moved as plain memory: the text is either owned by
 // the record or part of the block of text a load read. The line's object
-// lives apart (see TSynEditLineChunk), as most lists have none.
+// and highlighter range live apart (see TSynEditLineChunk): most lists have
+// no objects, and a line loaded has no range until a highlighter scans it,
+// so that a load fills only these 16 bytes per line.
 struct TSynEditStringRec {
     char* text;
-    TSynRangeValue range;
     Cardinal length;
     // -1 while not known for the current tab width.
     Integer expandedLength;
@@ -82,49 +84,102 @@ constexpr Integer LoadedChunkLines = ChunkLineLimit * 3 / 4;
 constexpr Integer ChunkMergeLimit = ChunkLineLimit / 2;
 // Chunks given up are kept for the next split, up to this many.
 constexpr std::size_t SpareChunkLimit = 16;
+// A load takes its chunks' records from slabs of at most this size: below
+// the size the C library maps apart (128 KB), so that the slabs come from
+// the heap and a file loaded after another reuses its pages instead of
+// faulting in fresh ones.
+constexpr std::size_t LoadSlabBytes = std::size_t{96} << 10;
+
+// One value for each line of a chunk, kept only once a line's value is
+// other than Unset: until then the chunk spends no memory on it.
+template <typename Value, Value Unset> class LazyColumn {
+public:
+    LazyColumn() = default;
+    LazyColumn(const LazyColumn&) = delete;
+    LazyColumn& operator=(const LazyColumn&) = delete;
+    ~LazyColumn() { delete[] values_; }
+
+    Value get(Integer offset) const { return values_ != nullptr ? values_[offset] : Unset; }
+    void set(Integer offset, Value value, Integer capacity) {
+        if (values_ == nullptr && value == Unset) return;
+        if (values_ == nullptr) values_ = unsetValues(capacity);
+        values_[offset] = value;
+    }
+    // The first `count` values stay.
+    void resize(Integer capacity, Integer count) {
+        if (values_ == nullptr) return;
+        Value* values = unsetValues(capacity);
+        std::copy_n(values_, count, values);
+        delete[] values_;
+        values_ = values;
+    }
+    void reset() {
+        delete[] values_;
+        values_ = nullptr;
+    }
+    void move(Integer from, Integer to, Integer lines) {
+        if (values_ != nullptr) std::memmove(values_ + to, values_ + from, sizeof(Value) * lines);
+    }
+
+private:
+    static Value* unsetValues(Integer capacity) {
+        auto* values = new Value[static_cast<std::size_t>(capacity)];
+        std::fill_n(values, capacity, Unset);
+        return values;
+    }
+
+    Value* values_ = nullptr;
+};
 
 // A run of consecutive lines with room for more: their records and, once
-// one of them has an object, the objects of all of them.
+// one of them has an object or a range, the objects or ranges of all of them.
 class TSynEditLineChunk {
 public:
     explicit TSynEditLineChunk(Integer capacity) { resize(capacity); }
+    // Records in room the chunk does not own, which must outlast it; the
+    // chunk takes room of its own once it must grow.
+    TSynEditLineChunk(TSynEditStringRec* records, Integer capacity)
+        : records_(records), capacity_(capacity), ownsRecords_(false) {}
     TSynEditLineChunk(const TSynEditLineChunk&) = delete;
     TSynEditLineChunk& operator=(const TSynEditLineChunk&) = delete;
     ~TSynEditLineChunk() {
-        std::free(records_);
-        delete[] objects_;
+        if (ownsRecords_) std::free(records_);
     }
 
     Integer capacity() const { return capacity_; }
     bool full() const { return count == capacity_; }
     TSynEditStringRec& record(Integer offset) { return records_[offset]; }
     const TSynEditStringRec& record(Integer offset) const { return records_[offset]; }
-    TObject* object(Integer offset) const { return objects_ != nullptr ? objects_[offset] : nullptr; }
-    void setObject(Integer offset, TObject* object) {
-        if (objects_ == nullptr && object == nullptr) return;
-        if (objects_ == nullptr) objects_ = new TObject* [static_cast<std::size_t>(capacity_)] {};
-        objects_[offset] = object;
+    TObject* object(Integer offset) const { return objects_.get(offset); }
+    void setObject(Integer offset, TObject* object) { objects_.set(offset, object, capacity_); }
+    TSynRangeValue range(Integer offset) const { return ranges_.get(offset); }
+    void setRange(Integer offset, TSynRangeValue range) { ranges_.set(offset, range, capacity_); }
+
+    // Fills the place at offset with a new line, which has no range yet.
+    void place(Integer offset, const TSynEditStringRec& line, TObject* object = nullptr) {
+        records_[offset] = line;
+        setObject(offset, object);
+        setRange(offset, NullRange);
     }
 
     // Reallocates to exactly `capacity` records, which is at least count.
     void resize(Integer capacity) {
-        void* moved = std::realloc(records_, sizeof(TSynEditStringRec) * static_cast<std::size_t>(capacity));
+        void* moved = std::realloc(ownsRecords_ ? records_ : nullptr,
+                                   sizeof(TSynEditStringRec) * static_cast<std::size_t>(capacity));
         if (moved == nullptr && capacity > 0) throw EOutOfMemory(SOutOfMemory);
+        if (!ownsRecords_) std::copy_n(records_, count, static_cast<TSynEditStringRec*>(moved));
+        ownsRecords_ = true;
         records_ = static_cast<TSynEditStringRec*>(moved);
-        if (objects_ != nullptr) {
-            auto* objects = new TObject* [static_cast<std::size_t>(capacity)] {};
-            std::copy(objects_, objects_ + count, objects);
-            delete[] objects_;
-            objects_ = objects;
-        }
+        objects_.resize(capacity, count);
+        ranges_.resize(capacity, count);
         capacity_ = capacity;
     }
 
     // Empties the chunk for reuse; its memory stays.
     void reset() {
         count = 0;
-        delete[] objects_;
-        objects_ = nullptr;
+        objects_.reset();
+        ranges_.reset();
     }
 
     // Opens a hole of `lines` records at offset; the caller fills it.
@@ -143,8 +198,10 @@ public:
     void moveTailTo(TSynEditLineChunk& target, Integer lines) {
         const Integer from = count - lines;
         std::memcpy(target.records_ + target.count, records_ + from, sizeof(TSynEditStringRec) * lines);
-        for (Integer i = 0; i < lines; ++i)
+        for (Integer i = 0; i < lines; ++i) {
             target.setObject(target.count + i, object(from + i));
+            target.setRange(target.count + i, range(from + i));
+        }
         target.count += lines;
         count = from;
     }
@@ -155,12 +212,63 @@ private:
     void moveWithin(Integer from, Integer to, Integer lines) {
         if (lines <= 0) return;
         std::memmove(records_ + to, records_ + from, sizeof(TSynEditStringRec) * lines);
-        if (objects_ != nullptr) std::memmove(objects_ + to, objects_ + from, sizeof(TObject*) * lines);
+        objects_.move(from, to, lines);
+        ranges_.move(from, to, lines);
     }
 
     TSynEditStringRec* records_ = nullptr;
-    TObject** objects_ = nullptr;
+    LazyColumn<TObject*, nullptr> objects_;
+    LazyColumn<TSynRangeValue, NullRange> ranges_;
     Integer capacity_ = 0;
+    bool ownsRecords_ = true;
+};
+
+// Room for the records of the chunks a load fills, LoadedChunkLines records
+// at a time, carved from slabs that each hold as many chunks as all the
+// slabs before (up to LoadSlabBytes): a big file makes one allocation per
+// few dozen chunks instead of one per chunk, and a small one wastes little.
+class LoadedChunkRoom {
+public:
+    TSynEditStringRec* take() {
+        if (left_ == 0) addSlab();
+        TSynEditStringRec* room = next_;
+        next_ += LoadedChunkLines;
+        --left_;
+        ++taken_;
+        return room;
+    }
+
+    void clear() {
+        slabs_.clear();
+        next_ = nullptr;
+        left_ = 0;
+        taken_ = 0;
+    }
+
+private:
+    struct FreeSlab {
+        void operator()(TSynEditStringRec* slab) const { std::free(slab); }
+    };
+
+    void addSlab() {
+        constexpr std::size_t chunkBytes = sizeof(TSynEditStringRec) * LoadedChunkLines;
+        const std::size_t chunks = std::clamp<std::size_t>(taken_, 1, LoadSlabBytes / chunkBytes);
+        std::unique_ptr<TSynEditStringRec, FreeSlab> slab(
+            static_cast<TSynEditStringRec*>(std::malloc(chunks * chunkBytes)));
+        if (slab == nullptr) throw EOutOfMemory(SOutOfMemory);
+        // A load fills the whole slab: its pages come in one call rather than
+        // a fault each, or, where the system cannot, a fault at a time.
+        PrefaultPages(slab.get(), chunks * chunkBytes);
+        slabs_.push_back(std::move(slab));
+        next_ = slabs_.back().get();
+        left_ = chunks;
+    }
+
+    std::vector<std::unique_ptr<TSynEditStringRec, FreeSlab>> slabs_;
+    TSynEditStringRec* next_ = nullptr;
+    // Chunks' room left in the newest slab, and taken from all slabs.
+    std::size_t left_ = 0;
+    std::size_t taken_ = 0;
 };
 
 using ChunkPointer = std::unique_ptr<TSynEditLineChunk>;
@@ -241,7 +349,6 @@ public:
     ~TSynEditStringRecList() { clear(); }
 
     Integer count() const { return count_; }
-    Integer capacity() const { return capacity_; }
     bool contains(Integer index) const { return index >= 0 && index < count_; }
 
     TSynEditStringRec& at(Integer index) {
@@ -264,16 +371,18 @@ public:
         const LinePlace place = placeOf(index);
         chunks_[place.chunk]->setObject(place.offset, object);
     }
+    TSynRangeValue rangeOf(Integer index) const {
+        const LinePlace place = placeOf(index);
+        return chunks_[place.chunk]->range(place.offset);
+    }
+    void setRange(Integer index, TSynRangeValue range) {
+        const LinePlace place = placeOf(index);
+        chunks_[place.chunk]->setRange(place.offset, range);
+    }
 
     // A new line with its own copy of text.
     static TSynEditStringRec newLine(std::string_view text) {
-        return {copyOf(text), NullRange, static_cast<Cardinal>(text.size()), -1};
-    }
-
-    // A new line that is a slice of the block handed to adoptBlock.
-    static TSynEditStringRec lineInBlock(const char* text, std::size_t length) {
-        return {length == 0 ? nullptr : const_cast<char*>(text), NullRange, static_cast<Cardinal>(length),
-                -1};
+        return {copyOf(text), static_cast<Cardinal>(text.size()), -1};
     }
 
     // Takes the line's text over, also when making room fails.
@@ -287,26 +396,18 @@ public:
         }
         TSynEditLineChunk& chunk = *chunks_[place.chunk];
         chunk.openAt(place.offset, 1);
-        chunk.record(place.offset) = line;
-        chunk.setObject(place.offset, object);
+        chunk.place(place.offset, line, object);
         countChanged(place.chunk, 1);
     }
 
-    // A line after the last one, as a load adds them: chunks filled to
-    // LoadedChunkLines each. Takes the line's text over.
-    void append(const TSynEditStringRec& line) {
-        if (chunks_.empty() || chunks_.back()->count >= LoadedChunkLines) {
-            try {
-                addChunk(chunks_.size(), LoadedChunkLines);
-            } catch (...) {
-                freeText(line);
-                throw;
-            }
-        }
+    // A line after the last one, as a load adds them, that is the slice of
+    // `length` bytes at `start` in the block handed to adoptBlock: chunks are
+    // filled to LoadedChunkLines each.
+    void appendFromBlock(std::size_t start, std::size_t length) {
+        if (chunks_.empty() || chunks_.back()->full()) addLoadedChunk();
         TSynEditLineChunk& chunk = *chunks_.back();
-        if (chunk.full()) growChunk(chunk, std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
-        chunk.record(chunk.count) = line;
-        chunk.setObject(chunk.count, nullptr);
+        chunk.place(chunk.count,
+                    {length == 0 ? nullptr : block_.get() + start, static_cast<Cardinal>(length), -1});
         ++chunk.count;
         countChanged(chunks_.size() - 1, 1);
     }
@@ -317,8 +418,7 @@ public:
         for (Integer i = 0; i < lines; ++i) {
             if (chunks_[chunk]->full()) chunk = roomAfter(chunk);
             TSynEditLineChunk& target = *chunks_[chunk];
-            target.record(target.count) = newLine({});
-            target.setObject(target.count, nullptr);
+            target.place(target.count, newLine({}));
             ++target.count;
             countChanged(chunk, 1);
         }
@@ -358,18 +458,12 @@ public:
         TObject* object1 = objectOf(index1);
         setObject(index1, objectOf(index2));
         setObject(index2, object1);
+        const TSynRangeValue range1 = rangeOf(index1);
+        setRange(index1, rangeOf(index2));
+        setRange(index2, range1);
     }
 
-    // Room for exactly `capacity` records in all, at least count(): spare
-    // room is added at the end and given back from the end.
-    void setCapacity(Integer capacity) {
-        if (capacity >= capacity_)
-            addRoom(capacity - capacity_);
-        else
-            giveBackRoom(capacity_ - capacity);
-    }
-
-    // Lines added with lineInBlock point into this block; it is kept until clear().
+    // Lines added with appendFromBlock point into this block; it is kept until clear().
     void adoptBlock(std::unique_ptr<char[]> block, std::size_t size) {
         block_ = std::move(block);
         blockSize_ = size;
@@ -386,9 +480,9 @@ public:
         forEach([this](TSynEditStringRec& line) { freeText(line); });
         chunks_.clear();
         spareChunks_.clear();
+        loadedChunkRoom_.clear();
         counts_.rebuild(chunks_);
         count_ = 0;
-        capacity_ = 0;
         forgetFoundChunk();
         block_.reset();
         blockSize_ = 0;
@@ -464,7 +558,7 @@ private:
     std::size_t roomAfter(std::size_t full) {
         TSynEditLineChunk& chunk = *chunks_[full];
         if (chunk.count < ChunkLineLimit) {
-            growChunk(chunk, std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
+            chunk.resize(std::min(capacityAfterGrowth(chunk.capacity()), ChunkLineLimit));
             return full;
         }
         const std::size_t next = full + 1;
@@ -491,12 +585,6 @@ private:
         return last.chunk;
     }
 
-    void growChunk(TSynEditLineChunk& chunk, Integer capacity) {
-        const Integer before = chunk.capacity();
-        chunk.resize(capacity);
-        capacity_ += capacity - before;
-    }
-
     // An empty chunk at `at`: one given up before, when there is one.
     void addChunk(std::size_t at, Integer capacity) {
         ChunkPointer chunk;
@@ -507,7 +595,6 @@ private:
             spareChunks_.pop_back();
             if (chunk->capacity() != capacity) chunk->resize(capacity);
         }
-        capacity_ += capacity;
         const bool last = at == chunks_.size();
         chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at), std::move(chunk));
         if (last) {
@@ -518,8 +605,13 @@ private:
         }
     }
 
+    // A chunk after the last for the lines of a load.
+    void addLoadedChunk() {
+        chunks_.push_back(std::make_unique<TSynEditLineChunk>(loadedChunkRoom_.take(), LoadedChunkLines));
+        counts_.append(0);
+    }
+
     void removeChunk(std::size_t at) {
-        capacity_ -= chunks_[at]->capacity();
         ChunkPointer chunk = std::move(chunks_[at]);
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(at));
         counts_.rebuild(chunks_);
@@ -536,32 +628,9 @@ private:
         TSynEditLineChunk& next = *chunks_[at + 1];
         const Integer together = chunks_[at]->count + next.count;
         if (chunks_[at]->count == 0 || next.count == 0 || together > ChunkMergeLimit) return;
-        if (chunks_[at]->capacity() < together) growChunk(*chunks_[at], together);
+        if (chunks_[at]->capacity() < together) chunks_[at]->resize(together);
         next.moveTailTo(*chunks_[at], next.count);
         removeChunk(at + 1);
-    }
-
-    void addRoom(Integer lines) {
-        if (lines > 0 && !chunks_.empty()) {
-            TSynEditLineChunk& last = *chunks_.back();
-            const Integer added = std::min(lines, std::max(ChunkLineLimit - last.capacity(), 0));
-            growChunk(last, last.capacity() + added);
-            lines -= added;
-        }
-        for (; lines > 0; lines -= ChunkLineLimit)
-            addChunk(chunks_.size(), std::min(lines, ChunkLineLimit));
-    }
-
-    void giveBackRoom(Integer lines) {
-        for (std::size_t chunk = chunks_.size(); chunk-- > 0 && lines > 0;) {
-            TSynEditLineChunk& from = *chunks_[chunk];
-            const Integer given = std::min(lines, from.capacity() - from.count);
-            lines -= given;
-            if (given == from.capacity())
-                removeChunk(chunk);
-            else
-                growChunk(from, from.capacity() - given);
-        }
     }
 
     static char* copyOf(std::string_view text) {
@@ -581,11 +650,12 @@ private:
         if (!isInBlock(line.text)) delete[] line.text;
     }
 
+    // Before the chunks, which may borrow their records from it.
+    LoadedChunkRoom loadedChunkRoom_;
     std::vector<ChunkPointer> chunks_;
     std::vector<ChunkPointer> spareChunks_;
     LineCountTree counts_;
     Integer count_ = 0;
-    Integer capacity_ = 0;
     // The chunk of the line found last and the index of its first line.
     mutable std::size_t foundChunk_ = 0;
     mutable Integer foundFirst_ = 0;
@@ -628,6 +698,8 @@ void splitLines(const char* text, std::size_t size, bool& sawCR, bool& sawLF, On
 
 std::unique_ptr<char[]> readWholeStream(TStream* stream, std::size_t size) {
     auto text = std::make_unique_for_overwrite<char[]>(size);
+    // The read fills the whole buffer: its pages come in one call rather than a fault each.
+    PrefaultPages(text.get(), size);
     for (std::size_t done = 0; done < size;) {
         const std::size_t chunk = std::min(size - done, StreamChunkSize);
         stream->ReadBuffer(text.get() + done, static_cast<Integer>(chunk));
@@ -715,12 +787,16 @@ TObject* TSynEditStringList::GetObject(Integer Index) const {
 }
 
 Integer TSynEditStringList::GetCapacity() const {
-    return lines_->capacity();
+    return capacity_;
 }
 
 void TSynEditStringList::SetCapacity(Integer NewCapacity) {
     if (NewCapacity < GetCount()) throw EListError(SStringListCapacityError);
-    lines_->setCapacity(NewCapacity);
+    capacity_ = NewCapacity;
+}
+
+void TSynEditStringList::growIfFull() {
+    if (lines_->count() == capacity_) capacity_ = capacityAfterGrowth(capacity_);
 }
 
 AnsiString TSynEditStringList::GetTextStr() const {
@@ -738,6 +814,7 @@ AnsiString TSynEditStringList::GetTextStr() const {
 }
 
 void TSynEditStringList::insertItem(Integer Index, const AnsiString& S) {
+    growIfFull();
     lines_->insert(Index, TSynEditStringRecList::newLine(S));
     indexOfLongestLine_ = -1;
 }
@@ -779,12 +856,12 @@ void TSynEditStringList::PutObject(Integer Index, TObject* AObject) {
 }
 
 TSynRangeValue TSynEditStringList::GetRange(Integer Index) const {
-    return lines_->contains(Index) ? lines_->at(Index).range : 0;
+    return lines_->contains(Index) ? lines_->rangeOf(Index) : 0;
 }
 
 void TSynEditStringList::PutRange(Integer Index, TSynRangeValue Range) {
     checkIndex(Index, GetCount() - 1);
-    insideUpdate(*this, [&] { lines_->at(Index).range = Range; });
+    insideUpdate(*this, [&] { lines_->setRange(Index, Range); });
 }
 
 void TSynEditStringList::Delete(Integer Index) {
@@ -813,6 +890,8 @@ void TSynEditStringList::InsertLines(Integer Index, Integer NumLines) {
     if (NumLines <= 0) return;
     insideUpdate(*this, [&] {
         lines_->insertEmptyLines(Index, NumLines);
+        // A block takes exactly its room, unlike a line at a time.
+        capacity_ = GetCount();
         indexOfLongestLine_ = -1;
         fireListChange(OnInserted, Index, NumLines);
     });
@@ -843,9 +922,9 @@ void TSynEditStringList::AddStrings(TStrings* Strings) {
         const Integer first = GetCount();
         // A block of lines takes room in whole steps.
         const Integer needed = first + count;
-        if (needed > GetCapacity())
-            lines_->setCapacity((needed + AddStringsCapacityStep - 1) / AddStringsCapacityStep *
-                                AddStringsCapacityStep);
+        if (needed > capacity_)
+            capacity_ =
+                (needed + AddStringsCapacityStep - 1) / AddStringsCapacityStep * AddStringsCapacityStep;
         for (Integer i = 0; i < count; ++i)
             lines_->insert(first + i, TSynEditStringRecList::newLine(Strings->Get(i)), Strings->GetObject(i));
         fireListChange(OnInserted, first, count);
@@ -874,6 +953,7 @@ void TSynEditStringList::Clear() {
     }
     insideUpdate(*this, [&] {
         lines_->clear();
+        capacity_ = 0;
         if (OnCleared) OnCleared(this);
     });
 }
@@ -957,13 +1037,14 @@ void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size
     bool sawLF = false;
     // A line index is a 32-bit number.
     auto checkRoomForOneMore = [this] {
-        if (GetCount() == INT_MAX) throw EOutOfMemory(SOutOfMemory);
+        if (lines_->count() == INT_MAX) throw EOutOfMemory(SOutOfMemory);
     };
     lines_->adoptBlock(std::move(Text), Size);
     splitLines(text, Size, sawCR, sawLF, [&](std::size_t start, std::size_t length) {
         checkRoomForOneMore();
-        const Integer index = GetCount();
-        lines_->append(TSynEditStringRecList::lineInBlock(text + start, length));
+        growIfFull();
+        const Integer index = lines_->count();
+        lines_->appendFromBlock(start, length);
         fireListChange(OnInserted, index, 1);
     });
     const bool endsInBreak = Size > 0 && (text[Size - 1] == CR || text[Size - 1] == LF);
@@ -1019,7 +1100,8 @@ void TSynEditStringList::SaveToFile(const AnsiString& FileName) {
     ReplaceFileContents(FileName, static_cast<Int64>(savedSize(separator.size())), [&](TStream& stream) {
         TSynEditFileWriter writer(stream);
         for (Integer i = 0; i < count; ++i)
-            writer.WriteLine(lines_->textOf(i), i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
+            writer.WriteLine(lines_->textOf(i),
+                             i + 1 < count || trailingLineBreak_ ? separator : AnsiString());
         writer.Flush();
     });
 }

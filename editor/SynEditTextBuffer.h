@@ -99,6 +99,8 @@ protected:
 
 private:
     void checkIndex(Integer Index, Integer Last) const;
+    // Grows the capacity as the list must before one more line.
+    void growIfFull();
     void insertItem(Integer Index, const AnsiString& S);
     AnsiString expandString(Integer Index);
     void fireListChange(const TStringListChangeEvent& Event, Integer Index, Integer Count);
@@ -108,6 +110,8 @@ private:
     std::size_t savedSize(std::size_t lineBreakSize) const;
 
     std::unique_ptr<TSynEditStringRecList> lines_;
+    // The capacity callers read; the chunks keep room of their own.
+    Integer capacity_ = 0;
     TSynEditFileFormat fileFormat_ = sffDos;
     bool trailingLineBreak_ = false;
     TConvertTabsProcEx convertTabsProc_ = nullptr;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -70,10 +72,9 @@ public:
 
 // A folder of its own for each test, removed afterwards.
 struct TempFolder {
-    TempFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("editor-buffer-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        path = base / ("editor-buffer-" + std::to_string(::getpid()) + "-" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -96,6 +97,30 @@ std::string readFile(const AnsiString& name) {
 
 void writeFile(const AnsiString& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
+}
+
+// Whether a user who is neither the owner nor in the group may walk down to folder.
+bool othersMayWalkTo(const std::filesystem::path& folder) {
+    for (std::filesystem::path step = std::filesystem::absolute(folder);; step = step.parent_path()) {
+        struct stat info {};
+        if (::stat(step.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+        if (step == step.parent_path()) return true;
+    }
+}
+
+// A folder under which any user reaches a folder left open to others: the
+// temporary folder, or else the system's, when it is root's and open to all
+// with only owners removing what they made.
+std::optional<std::filesystem::path> folderOthersReach() {
+    constexpr mode_t openToAllStickyMode = 01777;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    if (othersMayWalkTo(temporary)) return temporary;
+    const std::filesystem::path system = "/tmp";
+    struct stat info {};
+    if (::stat(system.c_str(), &info) == 0 && info.st_uid == 0 &&
+        (info.st_mode & 07777) == openToAllStickyMode && othersMayWalkTo(system))
+        return system;
+    return std::nullopt;
 }
 
 } // namespace
@@ -288,7 +313,7 @@ TEST(LineBuffer, ReadingOutsideTheListGivesEmptyValues) {
     }
 }
 
-TEST(LineBuffer, RangesStartUnscannedAndSurviveAPut) {
+TEST(LineBuffer, RangesStartUnscannedSurviveAPutAndFollowTheirLines) {
     TSynEditStringList list;
     fill(list, {"a", "b"});
     EXPECT_EQ(list.GetRange(0), NullRange);
@@ -299,6 +324,9 @@ TEST(LineBuffer, RangesStartUnscannedAndSurviveAPut) {
     EXPECT_EQ(list.GetRange(0), NullRange);
     EXPECT_EQ(list.GetRange(1), NullRange);
     EXPECT_EQ(list.GetRange(2), 5);
+    list.Exchange(2, 3);
+    EXPECT_EQ(list.GetRange(2), NullRange);
+    EXPECT_EQ(list.GetRange(3), 5);
 }
 
 TEST(LineBuffer, ObjectsFollowAddStringsButNotInsertStrings) {
@@ -315,21 +343,95 @@ TEST(LineBuffer, ObjectsFollowAddStringsButNotInsertStrings) {
     EXPECT_EQ(list.GetObject(2), &marker);
 }
 
-TEST(LineBuffer, CapacityGrowsBySixteenThenByAQuarter) {
-    TSynEditStringList list;
-    std::vector<Integer> capacities;
-    for (int i = 0; i < 101; ++i) {
-        list.Add("");
-        if (capacities.empty() || capacities.back() != list.Capacity()) capacities.push_back(list.Capacity());
+// The capacity is a figure callers read: it follows the list's growth rules,
+// whatever room the lines' storage holds.
+TEST(LineBuffer, CapacityFollowsTheGrowthRulesOfTheList) {
+    auto addLines = [](TSynEditStringList& list, int lines) {
+        for (int i = 0; i < lines; ++i)
+            list.Add("");
+    };
+    auto addStrings = [](TSynEditStringList& list, int lines) {
+        TStringList source;
+        for (int i = 0; i < lines; ++i)
+            source.Add("");
+        list.AddStrings(&source);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TSynEditStringList&)> act;
+        Integer capacity;
+    };
+    const Case cases[] = {
+        {"nothing", [](TSynEditStringList&) {}, 0},
+        {"one Add", [&](TSynEditStringList& list) { addLines(list, 1); }, 16},
+        {"64 Adds", [&](TSynEditStringList& list) { addLines(list, 64); }, 64},
+        {"65 Adds", [&](TSynEditStringList& list) { addLines(list, 65); }, 80},
+        {"300 Adds", [&](TSynEditStringList& list) { addLines(list, 300); }, 303},
+        {"300 Inserts at the top",
+         [](TSynEditStringList& list) {
+             for (int i = 0; i < 300; ++i)
+                 list.Insert(0, "");
+         },
+         303},
+        {"InsertLines sets Count + NumLines, also below the capacity",
+         [&](TSynEditStringList& list) {
+             addLines(list, 20);
+             list.InsertLines(10, 5);
+         },
+         25},
+        {"InsertLines into an empty list", [](TSynEditStringList& list) { list.InsertLines(0, 3); }, 3},
+        {"an Add after InsertLines grows from there",
+         [&](TSynEditStringList& list) {
+             list.InsertLines(0, 3);
+             addLines(list, 1);
+         },
+         19},
+        {"InsertStrings", [&](TSynEditStringList& list) { list.InsertText(0, "a\nb\nc"); }, 3},
+        {"AddStrings rounds up to 16", [&](TSynEditStringList& list) { addStrings(list, 20); }, 32},
+        {"AddStrings within the capacity",
+         [&](TSynEditStringList& list) {
+             list.SetCapacity(50);
+             addStrings(list, 20);
+         },
+         50},
+        {"setting the capacity", [](TSynEditStringList& list) { list.SetCapacity(1000); }, 1000},
+        {"an Add past a set capacity",
+         [&](TSynEditStringList& list) {
+             list.SetCapacity(100);
+             addLines(list, 101);
+         },
+         125},
+        {"Delete keeps the capacity",
+         [&](TSynEditStringList& list) {
+             addLines(list, 300);
+             list.DeleteLines(0, 290);
+             list.Delete(0);
+         },
+         303},
+        {"Clear",
+         [&](TSynEditStringList& list) {
+             addLines(list, 300);
+             list.Clear();
+         },
+         0},
+        {"Clear of an empty list keeps the capacity",
+         [](TSynEditStringList& list) {
+             list.SetCapacity(40);
+             list.Clear();
+         },
+         40},
+        {"a load adds line by line",
+         [](TSynEditStringList& list) {
+             TStringStream stream(std::string(300, '\n'));
+             list.LoadFromStream(&stream);
+         },
+         303},
+    };
+    for (const Case& c : cases) {
+        TSynEditStringList list;
+        c.act(list);
+        EXPECT_EQ(list.Capacity(), c.capacity) << c.what;
     }
-    EXPECT_EQ(capacities, (std::vector<Integer>{16, 32, 48, 64, 80, 100, 125}));
-
-    TSynEditStringList other;
-    TStringList twenty;
-    for (int i = 0; i < 20; ++i)
-        twenty.Add("");
-    other.AddStrings(&twenty);
-    EXPECT_EQ(other.Capacity(), 32);
 }
 
 TEST(LineBuffer, ExpandedLinesAreCachedPerTabWidth) {
@@ -484,10 +586,17 @@ TEST(LineBufferFiles, SaveThatCannotReplaceTheTargetRaisesAndLeavesNothingBehind
 
 // A file the user may write in a folder that takes no new file: the save
 // rewrites it in place. Root passes every folder permission, so the save runs
-// in a child process given up to "nobody".
+// in a child process given up to "nobody", which must be able to reach the folder.
 TEST(LineBufferFiles, SaveInAFolderThatTakesNoNewFileRewritesTheFile) {
     constexpr uid_t nobody = 65534;
-    TempFolder folder;
+    const bool becomesNobody = ::geteuid() == 0;
+    const std::optional<std::filesystem::path> base =
+        becomesNobody ? folderOthersReach() : std::filesystem::temp_directory_path();
+    if (!base)
+        GTEST_SKIP() << "nobody could not reach the test's folder: the temporary folder "
+                     << std::filesystem::temp_directory_path()
+                     << " is closed to others, and /tmp is not root's with mode 1777";
+    TempFolder folder(*base);
     const AnsiString name = folder.file("page.htm");
     writeFile(name, "the old page, longer than the new one");
     ::chmod(name.c_str(), 0666);
@@ -495,7 +604,7 @@ TEST(LineBufferFiles, SaveInAFolderThatTakesNoNewFileRewritesTheFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+        if (becomesNobody && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
         try {
             TSynEditStringList list;
             fill(list, {"new", "page"});

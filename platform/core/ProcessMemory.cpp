@@ -55,6 +55,16 @@ void LayHeapInLargePages() {
     preferLargePages(alignedUp(before), after & ~(LargePage - 1));
 }
 
+bool PrefaultPages(void* Block, std::size_t Bytes) {
+    static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // The pages that hold the block are mapped, as the block is, so the
+    // outer page boundaries may be used.
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(Block) & ~(pageSize - 1);
+    const std::uintptr_t last =
+        (reinterpret_cast<std::uintptr_t>(Block) + Bytes + pageSize - 1) & ~(pageSize - 1);
+    return Bytes == 0 || madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+}
+
 void* MapZeroedBlock(std::size_t Bytes) {
     const std::size_t size = mappedSize(Bytes);
     // Mapped a large page longer, then cut to a large page's boundary at both ends.

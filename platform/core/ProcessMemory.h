@@ -15,6 +15,12 @@
 void LayHeapInLargePages();
 constexpr std::size_t HeapReserve = std::size_t{64} << 20;
 
+// Has the system lay out the pages that hold a block the caller is about to
+// fill, all in one call, instead of one fault at the first touch of each.
+// Returns false where the system cannot (before Linux 5.14): the pages then
+// come at their first touch as before.
+bool PrefaultPages(void* Block, std::size_t Bytes);
+
 // Zeroed memory for a block of at least LargeBlock bytes, mapped apart from
 // the heap and in large pages where offered; the pages no one touches cost
 // nothing. Throws std::bad_alloc when the system refuses. Given back with

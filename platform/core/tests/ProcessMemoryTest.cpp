@@ -1,6 +1,7 @@
 #include "platform/core/ProcessMemory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,6 +52,22 @@ TEST(ProcessMemory, AZeroedBlockIsZeroWritableAndLaidOnLargePageBoundaries) {
         UnmapZeroedBlock(block, bytes);
         EXPECT_EQ(mappingFlags(block), "") << "the whole mapping is given back";
     }
+}
+
+TEST(ProcessMemory, PrefaultingLaysOutTheWholePagesThatHoldTheBlock) {
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t Pages = 8;
+    void* mapping =
+        mmap(nullptr, Pages * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    // From inside page 1 to inside page 4.
+    char* const block = static_cast<char*>(mapping) + pageSize + 100;
+    if (!PrefaultPages(block, 3 * pageSize)) GTEST_SKIP() << "the system cannot lay out pages ahead";
+    unsigned char resident[Pages] = {};
+    ASSERT_EQ(mincore(mapping, Pages * pageSize, resident), 0);
+    for (std::size_t page = 0; page < Pages; ++page)
+        EXPECT_EQ(resident[page] & 1, page >= 1 && page <= 4 ? 1 : 0) << "page " << page;
+    munmap(mapping, Pages * pageSize);
 }
 
 TEST(ProcessMemory, TheHeapGrowsByTheReserveInLargePagesAndGoesOnServing) {
