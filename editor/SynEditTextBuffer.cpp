@@ -670,19 +670,19 @@ namespace {
 template <typename OnLine>
 void splitLines(const char* text, std::size_t size, bool& sawCR, bool& sawLF, OnLine&& onLine) {
     const char* const end = text + size;
-    // The next CR and LF (or the end); each is searched again only once passed,
-    // so that a text with only one kind of break is still scanned once.
-    const char* nextCR = nullptr;
+    auto find = [](const char* from, const char* to, char c) {
+        const void* found = std::memchr(from, c, static_cast<std::size_t>(to - from));
+        return found != nullptr ? static_cast<const char*>(found) : to;
+    };
+    // The next LF (or the end), searched again only once passed. A CR can end
+    // a line only before it, so the CR is looked for in that stretch alone,
+    // which the LF search has just brought into the cache: a text without CR
+    // is not read through a second time.
     const char* nextLF = nullptr;
     const char* position = text;
-    auto findFrom = [end](const char* from, char c) {
-        const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return found != nullptr ? static_cast<const char*>(found) : end;
-    };
     while (position < end) {
-        if (nextCR == nullptr || nextCR < position) nextCR = findFrom(position, CR);
-        if (nextLF == nullptr || nextLF < position) nextLF = findFrom(position, LF);
-        const char* lineEnd = std::min(nextCR, nextLF);
+        if (nextLF == nullptr || nextLF < position) nextLF = find(position, end, LF);
+        const char* lineEnd = find(position, nextLF, CR);
         onLine(static_cast<std::size_t>(position - text), static_cast<std::size_t>(lineEnd - position));
         position = lineEnd;
         if (position < end && *position == CR) {
