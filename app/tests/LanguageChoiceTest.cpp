@@ -14,6 +14,7 @@
 #include "unicode/TntMenus.h"
 #include "unicode/TntStdCtrls.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -166,18 +167,24 @@ TEST_F(LanguageChoiceTest, WithGermanChosenTheProgramsOwnBoxesSpeakGerman) {
     }
 }
 
+// A file of the test's own beside the program folder holds a text for the
+// File menu: any name that reached it would show.
 TEST_F(LanguageChoiceTest, AStoredNameIsLookedForInTheLanguageFolderOnly) {
     const std::string outside = ExpandFileName(ProgramFolder() + "/../outside.lng");
+    const std::string inProgramFolder = ProgramFolder() + "/outside.lng";
     writeFile(outside, "mFile=Outside\r\n");
+    writeFile(inProgramFolder, "mFile=Outside\r\n");
+    // As many steps up as reach the root, then down to the file.
+    std::string fromTheRoot;
+    for (std::size_t depth = std::count(languageFolder.begin(), languageFolder.end(), '/'); depth > 0; --depth)
+        fromTheRoot += "../";
+    fromTheRoot += outside.substr(1);
     const struct {
-        const char* stored;
+        std::string stored;
         const char16_t* fileMenu;
     } cases[] = {
-        {"../../outside.lng", u"File"},
-        {"../outside.lng", u"File"},
-        {"../../../../etc/passwd", u"File"},
-        {"/etc/passwd", u"File"},
-        {"../elsewhere/German.lng", u"Datei"},
+        {"../../outside.lng", u"File"}, {"../outside.lng", u"File"},          {fromTheRoot, u"File"},
+        {outside, u"File"},             {"../elsewhere/German.lng", u"Datei"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
