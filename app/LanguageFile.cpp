@@ -114,7 +114,8 @@ AnsiString LanguageFilePath(const AnsiString& AppDir, const AnsiString& Name) {
 
 void LoadLanguageFile(const AnsiString& FileName, TTntStrings& Lines) {
     if (!IsRegularFile(FileName))
-        throw EFOpenError(Format(SFOpenErrorEx, {ExpandFileName(FileName), SysErrorMessage(OSErrorCode::NotSupported)}));
+        throw EFOpenError(
+            Format(SFOpenErrorEx, {ExpandFileName(FileName), SysErrorMessage(OSErrorCode::NotSupported)}));
     Lines.LoadFromFile(AnsiToWide(FileName));
 }
 

@@ -324,7 +324,8 @@ void TMainForm::saveClosingSettings() {
     } catch (const Exception& failure) {
         // Taken first: the system's last error holds the reason only until the next call.
         const WideString text = SettingsNotSavedText(failure);
-        Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONWARNING);
+        Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(),
+                                MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -94,7 +94,6 @@ const TCaptionKey captionKeys[] = {
     {"lPrevWiz", "PrevWizPanel", TTextKind::Wide},
 };
 
-
 void setCaption(TControl* Control, TTextKind Kind, const WideString& Value) {
     if (Kind == TTextKind::Wide)
         TntControl_SetText(Control, Value);

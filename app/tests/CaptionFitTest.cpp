@@ -47,7 +47,8 @@ std::optional<SIZE> neededSize(TControl* Control) {
     const WideString text = TntControl_GetText(Control);
     if (text.empty()) return std::nullopt;
     if (auto* label = dynamic_cast<TCustomLabel*>(Control)) {
-        const UINT flags = (label->WordWrap() ? DT_WORDBREAK : DT_SINGLELINE) | (label->ShowAccelChar() ? 0 : DT_NOPREFIX);
+        const UINT flags =
+            (label->WordWrap() ? DT_WORDBREAK : DT_SINGLELINE) | (label->ShowAccelChar() ? 0 : DT_NOPREFIX);
         return textSize(label->Font(), text, flags, label->WordWrap() ? label->Width() : 0);
     }
     if (auto* button = dynamic_cast<TButtonControl*>(Control)) {
@@ -100,7 +101,8 @@ TEST_F(CaptionFitTest, EveryCaptionShowsWholeInEveryShippedLanguage) {
             EXPECT_LE(needed->cx, control->Width());
             EXPECT_LE(needed->cy, control->Height());
             if (dynamic_cast<TCustomGroupBox*>(control) || !control->Visible()) return;
-            if (TControl* sibling = coveringSibling(control)) ADD_FAILURE() << "lies under " << sibling->Name();
+            if (TControl* sibling = coveringSibling(control))
+                ADD_FAILURE() << "lies under " << sibling->Name();
         });
         EXPECT_GT(captions, 50);
     }

@@ -176,15 +176,19 @@ TEST_F(LanguageChoiceTest, AStoredNameIsLookedForInTheLanguageFolderOnly) {
     writeFile(inProgramFolder, "mFile=Outside\r\n");
     // As many steps up as reach the root, then down to the file.
     std::string fromTheRoot;
-    for (std::size_t depth = std::count(languageFolder.begin(), languageFolder.end(), '/'); depth > 0; --depth)
+    for (std::size_t depth = std::count(languageFolder.begin(), languageFolder.end(), '/'); depth > 0;
+         --depth)
         fromTheRoot += "../";
     fromTheRoot += outside.substr(1);
     const struct {
         std::string stored;
         const char16_t* fileMenu;
     } cases[] = {
-        {"../../outside.lng", u"File"}, {"../outside.lng", u"File"},          {fromTheRoot, u"File"},
-        {outside, u"File"},             {"../elsewhere/German.lng", u"Datei"},
+        {"../../outside.lng", u"File"},
+        {"../outside.lng", u"File"},
+        {fromTheRoot, u"File"},
+        {outside, u"File"},
+        {"../elsewhere/German.lng", u"Datei"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -111,9 +111,9 @@ TEST_F(LanguageFileTest, TheShippedFilesNameEveryKeyAndEnglishMatchesTheStartVal
     EXPECT_NE(english.substr(0, 3), "\xEF\xBB\xBF");
     const std::array<WideString, HintCount> startHints = HintTexts;
     const auto messages = [] {
-        return std::vector<WideString>{MessCopyTxtCap,  MessCopyTxt1,    MessCopyTxt2,
-                                       MessExportCap,   MessExport1,     MessExport2,
-                                       MessNotExported, MessNotSaved,    MessLangNotRead,
+        return std::vector<WideString>{MessCopyTxtCap,          MessCopyTxt1,  MessCopyTxt2,
+                                       MessExportCap,           MessExport1,   MessExport2,
+                                       MessNotExported,         MessNotSaved,  MessLangNotRead,
                                        MessLangGoesOnInEnglish, MessLangStays, MessStartFailed};
     };
     const std::vector<WideString> startMessages = messages();

@@ -109,11 +109,12 @@ const KeyTarget allKeys[] = {
 };
 
 const std::map<std::string, const WideString*> messageTexts = {
-    {"MessCopyTxtCap", &MessCopyTxtCap}, {"MessCopyTxt1", &MessCopyTxt1}, {"MessCopyTxt2", &MessCopyTxt2},
-    {"MessExportCap", &MessExportCap},   {"MessExport1", &MessExport1},   {"MessExport2", &MessExport2},
-    {"MessNotExported", &MessNotExported}, {"MessNotSaved", &MessNotSaved}, {"MessLangNotRead", &MessLangNotRead},
-    {"MessLangGoesOnInEnglish", &MessLangGoesOnInEnglish}, {"MessLangStays", &MessLangStays},
-    {"MessStartFailed", &MessStartFailed},
+    {"MessCopyTxtCap", &MessCopyTxtCap},   {"MessCopyTxt1", &MessCopyTxt1},
+    {"MessCopyTxt2", &MessCopyTxt2},       {"MessExportCap", &MessExportCap},
+    {"MessExport1", &MessExport1},         {"MessExport2", &MessExport2},
+    {"MessNotExported", &MessNotExported}, {"MessNotSaved", &MessNotSaved},
+    {"MessLangNotRead", &MessLangNotRead}, {"MessLangGoesOnInEnglish", &MessLangGoesOnInEnglish},
+    {"MessLangStays", &MessLangStays},     {"MessStartFailed", &MessStartFailed},
 };
 
 class MainLanguageTest : public MainFormFixture {

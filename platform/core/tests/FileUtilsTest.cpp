@@ -96,8 +96,12 @@ TEST(Files, OnlyAPlainFileIsARegularFile) {
         AnsiString name;
         bool regular;
     } cases[] = {
-        {folder / "plain.txt", true}, {folder / "link", true},  {folder / "fifo", false},
-        {folder.path(), false},       {"/dev/null", false},     {folder / "missing", false},
+        {folder / "plain.txt", true},
+        {folder / "link", true},
+        {folder / "fifo", false},
+        {folder.path(), false},
+        {"/dev/null", false},
+        {folder / "missing", false},
         {"", false},
     };
     for (const auto& c : cases) {

@@ -692,7 +692,8 @@ TEST_F(FormsTest, AnApplicationBoxComesUpAboveTheActiveStayOnTopForm) {
         std::function<Integer()> show;
         WideString text;
     } boxes[] = {
-        {"ANSI", [] { return Application->MessageBox("Could not start.", "Program", MB_OK); }, u"Could not start."},
+        {"ANSI", [] { return Application->MessageBox("Could not start.", "Program", MB_OK); },
+         u"Could not start."},
         {"wide", [&] { return Application->MessageBox(wideText.c_str(), u"Program", MB_OK); }, wideText},
     };
     for (const auto& box : boxes) {
