@@ -81,8 +81,6 @@ const TMessageKey messageKeys[] = {
     {"MessStartFailed", &MessStartFailed, u"The program could not start:"},
 };
 
-constexpr const char* EnglishLanguageFile = "English.lng";
-
 // The texts are in force from the program's start.
 const bool startValuesSet = (ResetLanguageTexts(), true);
 

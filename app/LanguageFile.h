@@ -23,6 +23,9 @@ struct TLanguageEntry {
 
 TLanguageEntry SplitLanguageLine(const WideString& Line);
 
+// The language of the form's own texts, which is never read at start.
+inline constexpr const char* EnglishLanguageFile = "English.lng";
+
 // The file a stored language name stands for: its bare name in the language
 // folder below AppDir, whatever folder the name leads to; empty when the
 // name leaves no file name.

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* EnglishLanguageFile = "English.lng";
 // The hint panel is the status bar's last one.
 constexpr Integer HintPanel = 3;
 
