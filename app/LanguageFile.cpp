@@ -1,6 +1,14 @@
 #include "app/LanguageFile.h"
 
+#include "app/BareNames.h"
+#include "app/Settings.h"
+#include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "unicode/TntClasses.h"
 
 #include <utility>
 
@@ -11,6 +19,12 @@ WideString MessCopyTxt2;
 WideString MessExportCap;
 WideString MessExport1;
 WideString MessExport2;
+WideString MessNotExported;
+WideString MessNotSaved;
+WideString MessLangNotRead;
+WideString MessLangGoesOnInEnglish;
+WideString MessLangStays;
+WideString MessStartFailed;
 
 namespace {
 
@@ -59,10 +73,29 @@ const TMessageKey messageKeys[] = {
     {"MessExportCap", &MessExportCap, u"Export"},
     {"MessExport1", &MessExport1, u"Following files: "},
     {"MessExport2", &MessExport2, u"also exported in: "},
+    {"MessNotExported", &MessNotExported, u"These files could not be exported:"},
+    {"MessNotSaved", &MessNotSaved, u"The settings could not be saved."},
+    {"MessLangNotRead", &MessLangNotRead, u"This language file could not be read:"},
+    {"MessLangGoesOnInEnglish", &MessLangGoesOnInEnglish, u"The program goes on in English."},
+    {"MessLangStays", &MessLangStays, u"The language in use stays as it is."},
+    {"MessStartFailed", &MessStartFailed, u"The program could not start:"},
 };
 
 // The texts are in force from the program's start.
 const bool startValuesSet = (ResetLanguageTexts(), true);
+
+// The hints and notices of the language the settings name; the window's
+// captions are not there to take theirs.
+void applyStoredLanguageTexts() {
+    const AnsiString stored = ReadSettings(TIniFile(SettingsFileName())).LangFile;
+    if (stored == EnglishLanguageFile) return;
+    const AnsiString path = LanguageFilePath(ProgramFolder(), stored);
+    if (path.empty() || !FileExists(path)) return;
+    TTntStringList lines;
+    LoadLanguageFile(path, lines);
+    for (Integer i = 0; i < lines.Count(); ++i)
+        ApplyLanguageText(SplitLanguageLine(lines.Strings(i)));
+}
 
 } // namespace
 
@@ -70,6 +103,18 @@ TLanguageEntry SplitLanguageLine(const WideString& Line) {
     const std::size_t equals = Line.find(u'=');
     if (equals == WideString::npos) return {};
     return {WideToAnsi(Line.substr(0, equals)), Line.substr(equals + 1)};
+}
+
+AnsiString LanguageFilePath(const AnsiString& AppDir, const AnsiString& Name) {
+    const AnsiString bare = BareName(Name);
+    return bare.empty() ? AnsiString() : AppDir + "/Lang/" + bare;
+}
+
+void LoadLanguageFile(const AnsiString& FileName, TTntStrings& Lines) {
+    if (!IsRegularFile(FileName))
+        throw EFOpenError(
+            Format(SFOpenErrorEx, {ExpandFileName(FileName), SysErrorMessage(OSErrorCode::NotSupported)}));
+    Lines.LoadFromFile(AnsiToWide(FileName));
 }
 
 bool ApplyLanguageText(const TLanguageEntry& Entry) {
@@ -92,4 +137,14 @@ void ResetLanguageTexts() {
         HintTexts[hint.Entry] = hint.English;
     for (const TMessageKey& message : messageKeys)
         *message.Text = message.English;
+}
+
+void ShowStartFailure(const Exception& Failure) {
+    try {
+        applyStoredLanguageTexts();
+    } catch (...) {
+        // The box must come whatever keeps the language from being read: in English then.
+    }
+    const WideString text = MessStartFailed + u"\n" + AnsiToWide(Failure.Message);
+    Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONSTOP);
 }

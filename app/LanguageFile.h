@@ -9,6 +9,8 @@
 
 #include <array>
 
+class Exception;
+class TTntStrings;
 class TWideStrings;
 
 struct TLanguageEntry {
@@ -20,6 +22,19 @@ struct TLanguageEntry {
 };
 
 TLanguageEntry SplitLanguageLine(const WideString& Line);
+
+// The language of the form's own texts, which is never read at start.
+inline constexpr const char* EnglishLanguageFile = "English.lng";
+
+// The file a stored language name stands for: its bare name in the language
+// folder below AppDir, whatever folder the name leads to; empty when the
+// name leaves no file name.
+AnsiString LanguageFilePath(const AnsiString& AppDir, const AnsiString& Name);
+
+// Reads a language file whole into Lines. Only a regular file is opened: a
+// FIFO or a device would keep the program waiting for its end. Raises
+// EFOpenError for anything else, and the wide string list's errors.
+void LoadLanguageFile(const AnsiString& FileName, TTntStrings& Lines);
 
 // Every control's Tag picks its hint: entries 1 to 22 come from the language
 // file, 0 and 23 to 30 stay empty.
@@ -34,8 +49,23 @@ extern WideString MessExportCap;
 extern WideString MessExport1;
 extern WideString MessExport2;
 
+// The program's own notices: files an export could not copy, settings that
+// could not be saved, a language file that could not be read (with what
+// follows for the texts at start and on a later choice), and a start that
+// failed.
+extern WideString MessNotExported;
+extern WideString MessNotSaved;
+extern WideString MessLangNotRead;
+extern WideString MessLangGoesOnInEnglish;
+extern WideString MessLangStays;
+extern WideString MessStartFailed;
+
 // Sets the hint or message text the entry names; false for any other key.
 bool ApplyLanguageText(const TLanguageEntry& Entry);
 
 // Back to the English start values (the program's start and the tests).
 void ResetLanguageTexts();
+
+// The box of a start that failed, in the language the settings name: the
+// main window may have failed before it applied that language.
+void ShowStartFailure(const Exception& Failure);

@@ -323,8 +323,9 @@ void TMainForm::saveClosingSettings() {
         WriteClosingSettings(ini, BoundsRect(), LangFile, DBName);
     } catch (const Exception& failure) {
         // Taken first: the system's last error holds the reason only until the next call.
-        const AnsiString text = SettingsNotSavedText(failure);
-        Application->MessageBox(text.c_str(), Application->Title().c_str(), MB_OK | MB_ICONWARNING);
+        const WideString text = SettingsNotSavedText(failure);
+        Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(),
+                                MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -375,6 +375,7 @@ private:
     // Start-up: a language other than English is read and applied.
     void applyStoredLanguage();
     void loadLanguageFile();
+    void showLanguageInForce();
     void translateEntry(const TLanguageEntry& Entry);
     void writeBrowserProgram(TFilenameEdit* Edit, const char* Key);
     void startBrowserProgram(TFilenameEdit* Edit);

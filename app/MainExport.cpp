@@ -23,7 +23,6 @@ namespace {
 
 constexpr UINT NoticeBoxStyle = MB_OK | MB_ICONINFORMATION;
 constexpr const char* TwoLineFeeds = "\n\n";
-constexpr const char* NotExportedText = "These files could not be exported:";
 
 void showNotice(const WideString& Text, const WideString& Caption) {
     MessageBoxW(nullptr, Text.c_str(), Caption.c_str(), NoticeBoxStyle);
@@ -101,7 +100,7 @@ void TMainForm::exportAttachedFiles(const AnsiString& Folder) {
                  AnsiToWide(TwoLineFeeds) + MessExport2 + AnsiToWide(TwoLineFeeds) + AnsiToWide(Folder);
     if (failed.Count() > 0) {
         if (!notice.empty()) notice += AnsiToWide(TwoLineFeeds);
-        notice += AnsiToWide(NotExportedText + AnsiString("\n") + failed.Text());
+        notice += MessNotExported + u"\n" + AnsiToWide(failed.Text());
     }
     if (!notice.empty()) showNotice(notice, MessExportCap);
 }

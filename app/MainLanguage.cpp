@@ -18,11 +18,11 @@
 #include "unicode/TntMenus.h"
 #include "unicode/TntStdCtrls.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* EnglishLanguageFile = "English.lng";
 // The hint panel is the status bar's last one.
 constexpr Integer HintPanel = 3;
 
@@ -93,15 +93,6 @@ const TCaptionKey captionKeys[] = {
     {"lPrevWiz", "PrevWizPanel", TTextKind::Wide},
 };
 
-constexpr const char* NotReadText = "The language file \"%s\" could not be read:\n%s\nThe program goes on in English.";
-
-// Only a file of the language folder is read, whatever folder the stored
-// name leads to; empty when the name leaves no file name.
-AnsiString languageFilePath(const AnsiString& Name) {
-    const AnsiString bare = BareName(Name);
-    return bare.empty() ? AnsiString() : AppDir + "/Lang/" + bare;
-}
-
 void setCaption(TControl* Control, TTextKind Kind, const WideString& Value) {
     if (Kind == TTextKind::Wide)
         TntControl_SetText(Control, Value);
@@ -109,42 +100,61 @@ void setCaption(TControl* Control, TTextKind Kind, const WideString& Value) {
         Control->SetText(WideToAnsi(Value));
 }
 
+// Names the file and why it could not be read, then what the program does
+// instead: Outcome.
+void reportUnreadable(const AnsiString& Name, const Exception& Failure, const WideString& Outcome) {
+    const WideString text =
+        MessLangNotRead + u"\n" + AnsiToWide(Name) + u"\n" + AnsiToWide(Failure.Message) + u"\n" + Outcome;
+    Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 // A choice is stored only once its file has loaded, so that a file the
-// program cannot read is never the one every later start begins with.
+// program cannot read is never the one every later start begins with; the
+// list then shows the language in force again.
 void TMainForm::SelectLang(TObject*) {
     const AnsiString previous = LangFile;
     for (Integer i = 0; i < LangListBox->Items()->Count(); ++i)
         if (LangListBox->Selected(i)) LangFile = LangListBox->Items()->Strings(i);
     try {
         loadLanguageFile();
-    } catch (...) {
-        LangFile = previous;
-        throw;
+    } catch (const Exception& failure) {
+        const AnsiString chosen = std::exchange(LangFile, previous);
+        showLanguageInForce();
+        reportUnreadable(chosen, failure, MessLangStays);
+        return;
     }
     TIniFile ini(SettingsFileName());
     ini.WriteString(settings::FormSection, "LangFile", LangFile);
 }
 
+// Selected without calling SelectLang again: nothing is chosen anew.
+void TMainForm::showLanguageInForce() {
+    const TNotifyEvent selectLang = LangListBox->OnChange;
+    LangListBox->OnChange = nullptr;
+    LangListBox->SetFileName(BareName(LangFile));
+    LangListBox->OnChange = selectLang;
+}
+
 // A stale name (a file since removed) changes nothing.
 void TMainForm::loadLanguageFile() {
-    const AnsiString path = languageFilePath(LangFile);
+    const AnsiString path = LanguageFilePath(AppDir, LangFile);
     if (path.empty() || !FileExists(path)) return;
-    TntMemo1->Lines()->LoadFromFile(AnsiToWide(path));
+    LoadLanguageFile(path, *TntMemo1->Lines());
     Translate(this);
 }
 
 // The form's texts are the English ones: only another language is read at
 // start. A file that can't be read must not stop the start: the user is
-// told which one, and the texts stay English.
+// told which one, and the program goes on in English, which is then the
+// language the settings name.
 void TMainForm::applyStoredLanguage() {
     if (LangFile == EnglishLanguageFile) return;
     try {
         loadLanguageFile();
     } catch (const Exception& failure) {
-        const AnsiString text = Format(NotReadText, {LangFile, failure.Message});
-        Application->MessageBox(text.c_str(), Application->Title().c_str(), MB_OK | MB_ICONWARNING);
+        reportUnreadable(std::exchange(LangFile, EnglishLanguageFile), failure, MessLangGoesOnInEnglish);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/LanguageFile.h"
 #include "app/Main.h"
 #include "app/Splash.h"
 #include "platform/core/SysUtils.h"
@@ -41,9 +42,9 @@ int WinMain() {
         closeSplash();
         Application->Run();
     } catch (const Exception& error) {
-        Application->ShowException(error);
+        ShowStartFailure(error);
     } catch (...) {
-        Application->ShowException(Exception(""));
+        ShowStartFailure(Exception(""));
     }
     FinalizeTntForms();
     DoneApplication();

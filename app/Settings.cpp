@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 
+#include "app/LanguageFile.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
@@ -8,8 +10,6 @@
 using namespace settings;
 
 namespace {
-
-constexpr const char* NotSavedText = "The settings could not be saved.";
 
 // A colour that is neither a colour name nor a number reads as the key's
 // default: one garbled value must not keep the program from starting.
@@ -59,14 +59,14 @@ TQuorvaneSettings ReadSettings(const TIniFile& Ini) {
     return settings;
 }
 
-AnsiString SettingsNotSavedText(const Exception& Failure) {
-    AnsiString text = AnsiString(NotSavedText) + "\n" + Failure.Message;
+WideString SettingsNotSavedText(const Exception& Failure) {
+    AnsiString reasons = Failure.Message;
     // The settings file's write error names only the file; the system's last
     // error tells why.
     const DWORD reason = GetLastOSError();
     if (dynamic_cast<const EIniFileException*>(&Failure) && reason != OSErrorCode::Success)
-        text += "\n" + SysErrorMessage(reason);
-    return text;
+        reasons += "\n" + SysErrorMessage(reason);
+    return MessNotSaved + u"\n" + AnsiToWide(reasons);
 }
 
 AnsiString RememberedDatabaseName(const AnsiString& AppDir, const AnsiString& DBName) {

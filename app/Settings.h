@@ -50,8 +50,8 @@ AnsiString SettingsFileName();
 TQuorvaneSettings ReadSettings(const TIniFile& Ini);
 
 // What the user is told when closing could not save the settings: that it
-// failed, and why.
-AnsiString SettingsNotSavedText(const Exception& Failure);
+// failed, in the language in force, and why.
+WideString SettingsNotSavedText(const Exception& Failure);
 
 // How the last database is remembered: by its bare name when it lies in the
 // program folder AppDir (a bare name is found there at the next start), by

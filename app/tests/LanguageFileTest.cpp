@@ -110,18 +110,21 @@ TEST_F(LanguageFileTest, TheShippedFilesNameEveryKeyAndEnglishMatchesTheStartVal
     EXPECT_NE(english.substr(0, 2), "\xFF\xFE");
     EXPECT_NE(english.substr(0, 3), "\xEF\xBB\xBF");
     const std::array<WideString, HintCount> startHints = HintTexts;
-    const std::vector<WideString> startMessages = {MessCopyTxtCap, MessCopyTxt1, MessCopyTxt2,
-                                                   MessExportCap,  MessExport1,  MessExport2};
+    const auto messages = [] {
+        return std::vector<WideString>{MessCopyTxtCap,          MessCopyTxt1,  MessCopyTxt2,
+                                       MessExportCap,           MessExport1,   MessExport2,
+                                       MessNotExported,         MessNotSaved,  MessLangNotRead,
+                                       MessLangGoesOnInEnglish, MessLangStays, MessStartFailed};
+    };
+    const std::vector<WideString> startMessages = messages();
     std::set<AnsiString> englishKeys;
     for (const TLanguageEntry& entry : entriesOf(folder + "English.lng")) {
         englishKeys.insert(entry.Key);
         ApplyLanguageText(entry);
     }
-    EXPECT_EQ(englishKeys.size(), 72u);
+    EXPECT_EQ(englishKeys.size(), 78u);
     EXPECT_EQ(HintTexts, startHints);
-    EXPECT_EQ((std::vector<WideString>{MessCopyTxtCap, MessCopyTxt1, MessCopyTxt2, MessExportCap, MessExport1,
-                                       MessExport2}),
-              startMessages);
+    EXPECT_EQ(messages(), startMessages);
 
     EXPECT_EQ(ReadFile(folder + "German.lng").substr(0, 3), "\xEF\xBB\xBF");
     std::map<AnsiString, WideString> german;

@@ -100,11 +100,21 @@ const KeyTarget allKeys[] = {
     {"MessExportCap", Target::Message, "MessExportCap"},
     {"MessExport1", Target::Message, "MessExport1"},
     {"MessExport2", Target::Message, "MessExport2"},
+    {"MessNotExported", Target::Message, "MessNotExported"},
+    {"MessNotSaved", Target::Message, "MessNotSaved"},
+    {"MessLangNotRead", Target::Message, "MessLangNotRead"},
+    {"MessLangGoesOnInEnglish", Target::Message, "MessLangGoesOnInEnglish"},
+    {"MessLangStays", Target::Message, "MessLangStays"},
+    {"MessStartFailed", Target::Message, "MessStartFailed"},
 };
 
 const std::map<std::string, const WideString*> messageTexts = {
-    {"MessCopyTxtCap", &MessCopyTxtCap}, {"MessCopyTxt1", &MessCopyTxt1}, {"MessCopyTxt2", &MessCopyTxt2},
-    {"MessExportCap", &MessExportCap},   {"MessExport1", &MessExport1},   {"MessExport2", &MessExport2},
+    {"MessCopyTxtCap", &MessCopyTxtCap},   {"MessCopyTxt1", &MessCopyTxt1},
+    {"MessCopyTxt2", &MessCopyTxt2},       {"MessExportCap", &MessExportCap},
+    {"MessExport1", &MessExport1},         {"MessExport2", &MessExport2},
+    {"MessNotExported", &MessNotExported}, {"MessNotSaved", &MessNotSaved},
+    {"MessLangNotRead", &MessLangNotRead}, {"MessLangGoesOnInEnglish", &MessLangGoesOnInEnglish},
+    {"MessLangStays", &MessLangStays},     {"MessStartFailed", &MessStartFailed},
 };
 
 class MainLanguageTest : public MainFormFixture {

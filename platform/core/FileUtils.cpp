@@ -357,6 +357,11 @@ bool DirectoryExists(const AnsiString& Name) {
     return statOf(Name, info) && S_ISDIR(info.st_mode);
 }
 
+bool IsRegularFile(const AnsiString& FileName) {
+    struct stat info {};
+    return statOf(FileName, info) && S_ISREG(info.st_mode);
+}
+
 Integer FileGetAttr(const AnsiString& FileName) {
     struct stat info {};
     if (!statOf(FileName, info)) {

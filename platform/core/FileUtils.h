@@ -52,6 +52,9 @@ constexpr Integer faAnyFile = 0x3F;
 // False for folders.
 bool FileExists(const AnsiString& FileName);
 bool DirectoryExists(const AnsiString& Name);
+// True for a plain file only (a link is followed): not a folder, FIFO,
+// device or socket, which a reader would wait on or never reach the end of.
+bool IsRegularFile(const AnsiString& FileName);
 // The fa* attributes (hidden = a name starting with "."), or -1.
 Integer FileGetAttr(const AnsiString& FileName);
 // Sets the read-only attribute from Attr's faReadOnly bit (the others have no

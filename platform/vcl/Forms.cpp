@@ -1328,12 +1328,20 @@ void TApplication::ShowException(const Exception& E) {
 
 // The box belongs to the window that was active, so that it comes up over
 // that window, above a stay-on-top one too, and the window waits for it.
-Integer TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) {
+template <typename ShowBox> Integer TApplication::boxOverActiveWindow(ShowBox Show) {
     const HWND active = GetActiveWindow();
     const HWND owner = active && IsWindowVisible(active) ? active : Handle();
-    const Integer result = MessageBoxA(owner, Text, Caption, Flags);
+    const Integer result = Show(owner);
     if (active && IsWindow(active)) SetActiveWindow(active);
     return result;
+}
+
+Integer TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) {
+    return boxOverActiveWindow([&](HWND Owner) { return MessageBoxA(Owner, Text, Caption, Flags); });
+}
+
+Integer TApplication::MessageBox(const WCHAR* Text, const WCHAR* Caption, UINT Flags) {
+    return boxOverActiveWindow([&](HWND Owner) { return MessageBoxW(Owner, Text, Caption, Flags); });
 }
 
 // ---- TApplication: hints --------------------------------------------------------------------

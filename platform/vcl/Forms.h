@@ -380,6 +380,7 @@ public:
     // The error box: the message (with a full stop added) under the title.
     void ShowException(const Exception& E);
     Integer MessageBox(const char* Text, const char* Caption, UINT Flags);
+    Integer MessageBox(const WCHAR* Text, const WCHAR* Caption, UINT Flags);
     TExceptionEvent OnException;
 
     // ---- Hints ----
@@ -451,6 +452,7 @@ private:
     // application's object instance in its place.
     static LRESULT InitWndProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
     void createHandle();
+    template <typename ShowBox> Integer boxOverActiveWindow(ShowBox Show);
     void WndProc(TMessage& Message);
     void wakeMainThread(TObject* Sender);
     bool processMessage(MSG& Msg);

@@ -10,6 +10,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/WindowObjects.h"
 #include "platform/win/WindowPos.h"
+#include "platform/win/Windows.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -113,8 +114,11 @@ Backend& CurrentBackend() {
     return *installed().backend;
 }
 
+// A window a modal one has disabled takes no input, the desktop's close
+// included: an unmanaged modal window leaves the desktop sending its close
+// to the window below it.
 void DeliverCloseRequest(HWND window) {
-    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (IsWindowEnabled(window)) PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DeliverWindowBounds(HWND handle, const TRect& bounds) {

@@ -216,7 +216,8 @@ void DeliverMouseWheel(int delta, POINT screen);
 
 // The desktop activated or deactivated one of our top-level windows.
 void DeliverActivation(HWND window, bool active);
-// The user asked to close a top-level window (its close button).
+// The user asked to close a top-level window (its close button); a disabled
+// window does not hear it.
 void DeliverCloseRequest(HWND window);
 // The user moved or resized a top-level window; bounds in screen coordinates.
 void DeliverWindowBounds(HWND window, const TRect& bounds);

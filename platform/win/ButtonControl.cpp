@@ -390,6 +390,35 @@ void paint(HWND window, HDC dc) {
     RestoreDC(dc, saved);
 }
 
+// ---- Ideal size ----
+
+SIZE singleLineTextSize(HWND window) {
+    HDC dc = GetDC(window);
+    int saved = SaveDC(dc);
+    SelectObject(dc, ControlFont(stateOf(window).font));
+    const WideString text = ControlText(window);
+    TRect measured{};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
+    RestoreDC(dc, saved);
+    ReleaseDC(window, dc);
+    return {measured.Width(), measured.Height()};
+}
+
+LRESULT idealSize(HWND window, SIZE* size) {
+    const DWORD type = typeOf(window);
+    if (!size || type == BS_GROUPBOX || type == BS_OWNERDRAW) return FALSE;
+    const SIZE text = singleLineTextSize(window);
+    if (isCheckBox(type) || isRadioButton(type)) {
+        const int mark = isRadioButton(type) ? radioSize : checkBoxSize;
+        *size = {mark + markToTextGap + text.cx, std::max<LONG>(mark, text.cy)};
+    } else {
+        // The default button's black frame takes one pixel on each side.
+        const int edges = 2 * (pushEdgeWidth + 1);
+        *size = {text.cx + edges, text.cy + edges};
+    }
+    return TRUE;
+}
+
 LRESULT onPaint(HWND window) {
     PAINTSTRUCT paintStruct;
     HDC dc = BeginPaint(window, &paintStruct);
@@ -578,6 +607,8 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return onSetStyle(window, wParam, lParam);
     case BM_CLICK:
         return onClickMessage(window);
+    case BCM_GETIDEALSIZE:
+        return idealSize(window, reinterpret_cast<SIZE*>(lParam));
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -37,6 +37,9 @@ constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
+// The size that shows the whole text beside the mark or inside the edges
+// (lParam: a SIZE to fill); FALSE for group boxes and owner-drawn buttons.
+constexpr UINT BCM_GETIDEALSIZE = 0x1601;
 
 constexpr LRESULT BST_UNCHECKED = 0x0000;
 constexpr LRESULT BST_CHECKED = 0x0001;

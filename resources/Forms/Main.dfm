@@ -1921,7 +1921,7 @@ object MainForm: TMainForm
             Left = 252
             Top = 306
             Width = 130
-            Height = 50
+            Height = 46
             Caption = 'Output'
             Columns = 2
             Items.Strings = (
@@ -1941,7 +1941,7 @@ object MainForm: TMainForm
             object ZoomAutoChkBox: TCheckBox
               Left = 8
               Top = 14
-              Width = 110
+              Width = 186
               Height = 17
               Caption = 'Auto capture'
               OnClick = ZoomAutoChkBoxClick
@@ -1999,12 +1999,12 @@ object MainForm: TMainForm
           end
           object ClipbrdLabel: TTntLabel
             Left = 254
-            Top = 364
+            Top = 354
             Caption = 'Clipboard'
           end
           object ClipColorEdit: TComboEdit
-            Left = 306
-            Top = 360
+            Left = 254
+            Top = 368
             Width = 76
             Height = 21
             Tag = 20

@@ -37,6 +37,8 @@ constexpr const char* libraryName = "tests.zelk";
 // Tall enough for the colour page to show its zoom box whole.
 inline const TRect windowBounds{40, 4, 40 + 860, 4 + 760};
 constexpr const char* screenSize = "1024x768x24";
+// The About box's client width, which no other window of the program has.
+constexpr int aboutWidth = 305;
 // The main window's constraints in its form resource.
 constexpr SIZE mainWindowMinimum{800, 550};
 constexpr std::chrono::seconds startTimeout{30};

@@ -24,9 +24,6 @@
 
 namespace {
 
-// The About box's client width, which no other window of the program has.
-constexpr int aboutWidth = 305;
-
 // Text drawn in black on a light ground.
 bool isInk(const Rgb& Colour) {
     return std::max({Colour.red, Colour.green, Colour.blue}) < 100;

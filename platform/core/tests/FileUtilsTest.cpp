@@ -66,6 +66,29 @@ TEST(Paths, TakeBothSeparators) {
     EXPECT_FALSE(IsPathDelimiter("a\\b", 4));
 }
 
+TEST(Files, OnlyAPlainFileIsARegularFile) {
+    TestFolder folder;
+    folder.write("plain.txt", "x");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((folder / "plain.txt").c_str(), (folder / "link").c_str()), 0);
+    const struct {
+        AnsiString name;
+        bool regular;
+    } cases[] = {
+        {folder / "plain.txt", true},
+        {folder / "link", true},
+        {folder / "fifo", false},
+        {folder.path(), false},
+        {"/dev/null", false},
+        {folder / "missing", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsRegularFile(c.name), c.regular);
+    }
+}
+
 TEST(Files, ExistenceDeleteAndFolders) {
     TestFolder folder;
     folder.write("f.txt", "x");

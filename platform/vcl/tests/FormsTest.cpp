@@ -18,6 +18,8 @@
 #include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
 
+#include <functional>
+
 namespace {
 
 std::vector<std::string> formLog;
@@ -708,29 +710,47 @@ TEST_F(FormsTest, AStayOnTopFormIsATopmostWindow) {
 }
 
 // A box of the application comes up over the active window, a stay-on-top
-// one included: owned by it, topmost and first in the z-order.
+// one included: owned by it, topmost and first in the z-order; a wide box
+// shows its text as given, beyond the ANSI code page too.
 TEST_F(FormsTest, AnApplicationBoxComesUpAboveTheActiveStayOnTopForm) {
     auto form = plainForm();
     form->SetFormStyle(fsStayOnTop);
     form->Show();
     HeadlessBackend::ProcessMessages();
     ASSERT_EQ(GetActiveWindow(), form->Handle());
-    HWND owner = nullptr, first = nullptr;
-    LONG_PTR exStyle = 0;
-    backend.SetIdleHandler([&] {
-        if (HWND box = FindWindowW(MessageBoxClassName, nullptr)) {
-            owner = GetWindow(box, GW_OWNER);
-            exStyle = GetWindowLongPtrW(box, GWL_EXSTYLE);
-            first = GetWindow(GetDesktopWindow(), GW_CHILD);
-            EXPECT_EQ(first, box);
-            backend.PressKey(VK_RETURN);
-        }
-    });
-    EXPECT_EQ(Application->MessageBox("Could not start.", "Program", MB_OK), IDOK);
-    EXPECT_EQ(owner, form->Handle());
-    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(GetActiveWindow(), form->Handle());
+    const WideString wideText = u"\u0421\u0442\u0430\u0440\u0442 \u2260 Start";
+    const struct {
+        const char* kind;
+        std::function<Integer()> show;
+        WideString text;
+    } boxes[] = {
+        {"ANSI", [] { return Application->MessageBox("Could not start.", "Program", MB_OK); },
+         u"Could not start."},
+        {"wide", [&] { return Application->MessageBox(wideText.c_str(), u"Program", MB_OK); }, wideText},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.kind);
+        HWND owner = nullptr, first = nullptr;
+        LONG_PTR exStyle = 0;
+        MessageBoxSeen seen;
+        backend.SetIdleHandler([&] {
+            if (HWND shown = FindWindowW(MessageBoxClassName, nullptr)) {
+                owner = GetWindow(shown, GW_OWNER);
+                exStyle = GetWindowLongPtrW(shown, GWL_EXSTYLE);
+                first = GetWindow(GetDesktopWindow(), GW_CHILD);
+                seen = readMessageBox(shown);
+                EXPECT_EQ(first, shown);
+                backend.PressKey(VK_RETURN);
+            }
+        });
+        EXPECT_EQ(box.show(), IDOK);
+        EXPECT_EQ(owner, form->Handle());
+        EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(GetActiveWindow(), form->Handle());
+        EXPECT_EQ(seen.text, box.text);
+        EXPECT_EQ(seen.caption, u"Program");
+    }
 }
 
 TEST_F(FormsTest, ShowModalRefusesAVisibleForm) {

@@ -159,6 +159,40 @@ TEST_F(ButtonTest, CheckMarksAndTheAcceleratorAreDrawn) {
     EXPECT_LT(underline.Width(), text.Width() / 2);
 }
 
+// At its ideal size a button shows as much of its text as a far wider one,
+// and no more than a few pixels spare; a group box has none. The text lies
+// 17 pixels in, after a check box's or radio button's mark, or inside a push
+// button's edges of 2 pixels.
+TEST_F(ButtonTest, AtItsIdealSizeAButtonShowsItsWholeText) {
+    const struct {
+        const char* kind;
+        DWORD style;
+        int textLeft;
+        int edge;
+    } cases[] = {{"check box", BS_AUTOCHECKBOX, 17, 0},
+                 {"radio button", BS_AUTORADIOBUTTON, 17, 0},
+                 {"push button", BS_PUSHBUTTON, 2, 2}};
+    const WCHAR* text = u"Automatisch \u00FCbernehmen";
+    const SIZE wideSize{360, 30};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        HWND wide = Button(c.style, {10, 10, 10 + wideSize.cx, 10 + wideSize.cy}, text);
+        SIZE ideal{};
+        ASSERT_TRUE(SendMessageW(wide, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+        HWND fitted = Button(c.style, {10, 50, 10 + ideal.cx, 50 + ideal.cy}, text);
+        const auto textInk = [&](HWND Button, SIZE Size) {
+            return InkBounds(*Pixels(Button), {c.textLeft, c.edge, Size.cx - c.edge, Size.cy - c.edge});
+        };
+        const TRect wideInk = textInk(wide, wideSize);
+        const TRect fittedInk = textInk(fitted, ideal);
+        EXPECT_EQ(fittedInk.Width(), wideInk.Width());
+        EXPECT_EQ(fittedInk.Height(), wideInk.Height());
+        EXPECT_LE(ideal.cx - c.textLeft - c.edge - fittedInk.Width(), 4);
+    }
+    SIZE none{};
+    EXPECT_FALSE(SendMessageW(Button(BS_GROUPBOX), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&none)));
+}
+
 TEST_F(ButtonTest, AnAnsiCallerReadsTheTextConverted) {
     HWND button = Button(BS_PUSHBUTTON, {10, 10, 110, 34}, u"\u041E\u043A");
     char ansi[8] = {};

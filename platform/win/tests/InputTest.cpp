@@ -91,6 +91,19 @@ TEST_F(FocusTest, ACapturedClickActivatesNothing) {
 
 // ---- Keyboard ----
 
+// The desktop's close (the title bar's button, or Alt+F4 under a window
+// manager) closes an enabled window only: one that a modal window disabled stays.
+TEST_F(FocusTest, TheDesktopsCloseReachesOnlyAnEnabledWindow) {
+    EnableWindow(main, FALSE);
+    DeliverCloseRequest(main);
+    ProcessMessages();
+    EXPECT_TRUE(IsWindow(main));
+    EnableWindow(main, TRUE);
+    DeliverCloseRequest(main);
+    ProcessMessages();
+    EXPECT_FALSE(IsWindow(main));
+}
+
 class KeyboardTest : public WindowTest {
 protected:
     HWND window = nullptr;
