@@ -25,6 +25,9 @@ WideString MessLangNotRead;
 WideString MessLangGoesOnInEnglish;
 WideString MessLangStays;
 WideString MessStartFailed;
+WideString MessNoTempFolder;
+WideString MessNoTempFolderOutcome;
+WideString MessPageNotWritten;
 
 namespace {
 
@@ -79,6 +82,10 @@ const TMessageKey messageKeys[] = {
     {"MessLangGoesOnInEnglish", &MessLangGoesOnInEnglish, u"The program goes on in English."},
     {"MessLangStays", &MessLangStays, u"The language in use stays as it is."},
     {"MessStartFailed", &MessStartFailed, u"The program could not start:"},
+    {"MessNoTempFolder", &MessNoTempFolder, u"No folder for temporary files could be made in any of these places:"},
+    {"MessNoTempFolderOutcome", &MessNoTempFolderOutcome,
+     u"The preview, and the copying and export of attached files, are switched off."},
+    {"MessPageNotWritten", &MessPageNotWritten, u"Cannot write the page"},
 };
 
 // The texts are in force from the program's start.

@@ -52,13 +52,17 @@ extern WideString MessExport2;
 // The program's own notices: files an export could not copy, settings that
 // could not be saved, a language file that could not be read (with what
 // follows for the texts at start and on a later choice), and a start that
-// failed.
+// failed; no temporary folder and what the program does without one; a page
+// that could not be written.
 extern WideString MessNotExported;
 extern WideString MessNotSaved;
 extern WideString MessLangNotRead;
 extern WideString MessLangGoesOnInEnglish;
 extern WideString MessLangStays;
 extern WideString MessStartFailed;
+extern WideString MessNoTempFolder;
+extern WideString MessNoTempFolderOutcome;
+extern WideString MessPageNotWritten;
 
 // Sets the hint or message text the entry names; false for any other key.
 bool ApplyLanguageText(const TLanguageEntry& Entry);

@@ -401,7 +401,7 @@ AnsiString TMainForm::takeTemporaryFolder() {
     const TInstanceTempFolder temporary = GetInstanceTempFolder();
     if (temporary.Folder.empty())
         Application->MessageBox(NoTemporaryFolderText(temporary.Refused).c_str(),
-                                Application->Title().c_str(), MB_OK | MB_ICONWARNING);
+                                AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONWARNING);
     return temporary.Folder;
 }
 

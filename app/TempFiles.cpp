@@ -1,17 +1,13 @@
 #include "app/TempFiles.h"
 
 #include "app/BareNames.h"
+#include "app/LanguageFile.h"
 #include "platform/core/Classes.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
-
-constexpr const char* NoTemporaryFolderIntro =
-    "No folder for temporary files could be made in any of these places:";
-constexpr const char* NoTemporaryFolderOutcome =
-    "The preview, and the copying and export of attached files, are switched off.";
-constexpr const char* PageNotWrittenText = "Cannot write the page \"%s\". %s";
 
 AnsiString listFileName(const AnsiString& TempDir) {
     return TempDir + AttachedListFile;
@@ -34,11 +30,11 @@ bool HasTemporaryFolder(const AnsiString& TempDir) {
     return IsInstanceTempFolder(TempDir);
 }
 
-AnsiString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused) {
-    AnsiString text = NoTemporaryFolderIntro + AnsiString("\n\n");
+WideString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused) {
+    WideString text = MessNoTempFolder + u"\n\n";
     for (const TRefusedPlace& refused : Refused)
-        text += refused.Place + ": " + refused.Reason + "\n";
-    return text + "\n" + NoTemporaryFolderOutcome;
+        text += AnsiToWide(refused.Place + ": " + refused.Reason) + u"\n";
+    return text + u"\n" + MessNoTempFolderOutcome;
 }
 
 bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
@@ -80,7 +76,8 @@ void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text) {
     TFileStream file(page, fmCreate);
     // Taken at once: the system's last error holds the reason only until the next call.
     if (file.Write(Text.data(), static_cast<Integer>(Text.size())) != static_cast<Integer>(Text.size()))
-        throw EWriteError(Format(PageNotWrittenText, {page, SysErrorMessage(GetLastOSError())}));
+        throw EWriteError(WideToAnsi(MessPageNotWritten) + " \"" + page + "\". " +
+                          SysErrorMessage(GetLastOSError()));
 }
 
 void DeletePreviewPage(const AnsiString& TempDir) {

@@ -25,7 +25,7 @@ bool HasTemporaryFolder(const AnsiString& TempDir);
 
 // What the user is told when no place would take the folder: the places
 // tried, each with the system's reason, and what the program does without.
-AnsiString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused);
+WideString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused);
 
 // Copies Source to Target as a file of the user's own, with the mode of a new
 // file: the program folder's files may be read-only, and a read-only copy

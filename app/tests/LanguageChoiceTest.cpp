@@ -4,6 +4,7 @@
 // language in force.
 #include "WizardFixture.h"
 
+#include "app/TempFiles.h"
 #include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +159,15 @@ TEST_F(LanguageChoiceTest, WithGermanChosenTheProgramsOwnBoxesSpeakGerman) {
              ShowStartFailure(EFCreateError("Cannot create file \"marrowind.htm\"."));
          },
          u"Das Programm konnte nicht gestartet werden:\nCannot create file \"marrowind.htm\"."},
+        {"page",
+         [&] {
+             const std::string page = tempDir + PreviewPageFile;
+             std::remove(page.c_str());
+             ASSERT_EQ(::symlink("/dev/full", page.c_str()), 0);
+             written.push_back(page);
+             showWith("German.lng");
+         },
+         u"Die Seite kann nicht geschrieben werden: \""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);

@@ -114,7 +114,8 @@ TEST_F(LanguageFileTest, TheShippedFilesNameEveryKeyAndEnglishMatchesTheStartVal
         return std::vector<WideString>{MessCopyTxtCap,          MessCopyTxt1,  MessCopyTxt2,
                                        MessExportCap,           MessExport1,   MessExport2,
                                        MessNotExported,         MessNotSaved,  MessLangNotRead,
-                                       MessLangGoesOnInEnglish, MessLangStays, MessStartFailed};
+                                       MessLangGoesOnInEnglish, MessLangStays, MessStartFailed,
+                                       MessNoTempFolder,        MessNoTempFolderOutcome, MessPageNotWritten};
     };
     const std::vector<WideString> startMessages = messages();
     std::set<AnsiString> englishKeys;
@@ -122,7 +123,7 @@ TEST_F(LanguageFileTest, TheShippedFilesNameEveryKeyAndEnglishMatchesTheStartVal
         englishKeys.insert(entry.Key);
         ApplyLanguageText(entry);
     }
-    EXPECT_EQ(englishKeys.size(), 78u);
+    EXPECT_EQ(englishKeys.size(), 81u);
     EXPECT_EQ(HintTexts, startHints);
     EXPECT_EQ(messages(), startMessages);
 
