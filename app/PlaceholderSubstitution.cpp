@@ -112,16 +112,10 @@ private:
 
 Substitution::Substitution(const AnsiString& Text, const KeyTable& Keys) : keys_(Keys) {
     characters_.assign(FirstCharacter, '\0');
-    characters_ += Text;
-    next_.resize(characters_.size());
-    previous_.resize(characters_.size());
-    startingAt_.assign(characters_.size(), NoOccurrence);
-    Place last = TextStart;
-    for (Place place = FirstCharacter; place < characters_.size(); ++place) {
-        link(last, place);
-        last = place;
-    }
-    link(last, TextEnd);
+    next_.resize(FirstCharacter);
+    previous_.resize(FirstCharacter);
+    startingAt_.assign(FirstCharacter, NoOccurrence);
+    splice(TextStart, TextEnd, Text);
 
     occurrences_.resize(2);
     occurrences_[OrderEnd].label = std::numeric_limits<Label>::max();

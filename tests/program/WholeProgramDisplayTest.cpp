@@ -372,6 +372,20 @@ std::optional<std::pair<Integer, Integer>> demoScriptPlace(TMainForm& Form, cons
     return std::nullopt;
 }
 
+// Picks the script at its place by the screen's category list and title
+// list, and the same title on the twin, whose list shows that category.
+void pickDemoScript(DisplayedProgram& Program, HeadlessTwin& Twin, Integer Category, Integer Title) {
+    TMainForm& form = Twin.Form();
+    ASSERT_TRUE(Program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
+    for (Integer step = 0; step < Category; ++step)
+        Program.Key("Down");
+    Program.Key("Return");
+    Program.Click(Twin.TitleItem(Title));
+    form.TitleBox->SetItemIndex(Title);
+    form.SelectTitleBox(form.TitleBox);
+    HeadlessBackend::ProcessMessages();
+}
+
 // A script chosen again after another: its wizard rows stand in number
 // order, as on a window that shows that script alone.
 TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain) {
@@ -391,13 +405,7 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ASSERT_TRUE(program.WaitToSee("14-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
-    for (Integer step = 0; step < category; ++step)
-        program.Key("Down");
-    program.Key("Return");
-    program.Click(twin.TitleItem(title));
-    form.TitleBox->SetItemIndex(title);
-    form.SelectTitleBox(form.TitleBox);
+    pickDemoScript(program, twin, category, title);
     ASSERT_TRUE(
         program.WaitToSee("14-title", [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, title, shot); }));
     // The wizard open while the scripts change, as a user keeps it.
@@ -824,14 +832,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
-    for (Integer step = 0; step < category; ++step)
-        program.Key("Down");
-    program.Key("Return");
-    program.Click(twin.TitleItem(title));
-    form.TitleBox->SetItemIndex(title);
-    form.SelectTitleBox(form.TitleBox);
-    HeadlessBackend::ProcessMessages();
+    pickDemoScript(program, twin, category, title);
     ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-title"))
         << "the closed wizard does not show below the page";
     ToggleWizard(program, twin);
@@ -891,13 +892,7 @@ TEST_F(WholeProgramDisplayTest, TheWheelScrollsTheWizardUnderThePointerWhileTheF
     const auto [category, title] = *place;
     ASSERT_TRUE(program.WaitToSee("wheel-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
-    ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
-    for (Integer step = 0; step < category; ++step)
-        program.Key("Down");
-    program.Key("Return");
-    program.Click(twin.TitleItem(title));
-    form.TitleBox->SetItemIndex(title);
-    form.SelectTitleBox(form.TitleBox);
+    pickDemoScript(program, twin, category, title);
     ToggleWizard(program, twin);
     ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-wizard")) << "the wizard did not open";
     program.Click(HeadlessTwin::CentreOf(form.RemarksEdit));
