@@ -74,10 +74,10 @@ void DeleteAttachedFiles(const AnsiString& TempDir) {
 void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text) {
     const AnsiString page = TempDir + PreviewPageFile;
     TFileStream file(page, fmCreate);
+    if (file.Write(Text.data(), static_cast<Integer>(Text.size())) == static_cast<Integer>(Text.size())) return;
     // Taken at once: the system's last error holds the reason only until the next call.
-    if (file.Write(Text.data(), static_cast<Integer>(Text.size())) != static_cast<Integer>(Text.size()))
-        throw EWriteError(WideToAnsi(MessPageNotWritten) + " \"" + page + "\". " +
-                          SysErrorMessage(GetLastOSError()));
+    const AnsiString reason = SysErrorMessage(GetLastOSError());
+    throw EWriteError(WideToAnsi(MessPageNotWritten) + " \"" + page + "\". " + reason);
 }
 
 void DeletePreviewPage(const AnsiString& TempDir) {
