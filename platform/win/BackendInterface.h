@@ -214,7 +214,8 @@ void DeliverMouseButton(MouseButton button, bool down, POINT screen);
 // `delta` in WHEEL_DELTA units per notch, positive away from the user.
 void DeliverMouseWheel(int delta, POINT screen);
 
-// The desktop activated or deactivated one of our top-level windows.
+// The desktop activated or deactivated one of our top-level windows; for a
+// window a modal one has disabled, that modal window is the one meant.
 void DeliverActivation(HWND window, bool active);
 // The user asked to close a top-level window (its close button); a disabled
 // window does not hear it.

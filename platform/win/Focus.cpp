@@ -51,11 +51,21 @@ HWND changeFocus(ThreadState& thread, HWND target) {
     return previous;
 }
 
+Window& rootOwnerOf(Window& window) {
+    Window* root = &window;
+    while (root->owner)
+        root = root->owner;
+    return *root;
+}
+
 void activate(ThreadState& thread, Window* window, WPARAM how) {
     HWND previous = thread.active;
     HWND next = window ? window->handle : nullptr;
     if (previous == next) return;
-    if (window) bringToTop(*window);
+    if (window) {
+        bringToTop(*window);
+        rootOwnerOf(*window).lastActivePopup = next;
+    }
     thread.active = next;
     if (previous && IsWindow(previous)) {
         SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);
@@ -83,6 +93,16 @@ void activate(ThreadState& thread, Window* window, WPARAM how) {
 bool canBeActivated(const Window& window) {
     return (window.style & WS_VISIBLE) && !(window.style & WS_DISABLED) &&
            !(window.exStyle & WS_EX_NOACTIVATE);
+}
+
+// The window that stands for `window` when the desktop activates or
+// deactivates it: the window itself, or, when a modal window has disabled
+// it, the window of its family active last (the modal one) if that can be
+// active; nullptr when nothing can.
+Window* standInFor(Window& window) {
+    if (!(window.style & WS_DISABLED)) return &window;
+    Window* last = FindWindowObject(rootOwnerOf(window).lastActivePopup);
+    return last && last != &window && last->thread == window.thread && canBeActivated(*last) ? last : nullptr;
 }
 
 Window* successorOf(const Window& leaving) {
@@ -190,9 +210,17 @@ void ForgetWindowInput(ThreadState& thread, HWND window) {
                   [&](const InputEvent& event) { return event.resolved && event.msg.hwnd == window; });
 }
 
+// The desktop may give its focus to a window a modal one has disabled: a
+// window manager that does not manage the modal window leaves the focus on
+// the window below it. As when the user activates such a window, the modal
+// window is the one activated, so that the disabled one neither takes the
+// keys nor comes over the modal window and hides it from the mouse.
 void DeliverActivation(HWND handle, bool active) {
     Window* window = FindWindowObject(handle);
     if (!window || window->thread.get() != &CurrentThread()) return;
+    window = standInFor(*window);
+    if (!window) return;
+    handle = window->handle;
     if (active)
         ActivateWindow(*window, WA_ACTIVE);
     else if (window->thread->active == handle)

@@ -121,6 +121,10 @@ struct Window {
     bool destroying = false;
     // The caption is drawn in the active colours.
     bool captionActive = false;
+    // On a window no other owns: the window of its family (itself or one
+    // it owns, however far down) that was active last. The desktop's
+    // activation of a family member a modal window has disabled goes there.
+    HWND lastActivePopup = nullptr;
     // What the window's class keeps for it (a standard control's state); it
     // goes with the window, so it is there for as long as the window is.
     std::shared_ptr<void> classState;

@@ -1,9 +1,10 @@
 // The program's languages and boxes on a private X server, as the user meets
 // them: a language file that can't be read, chosen on the settings page; the
-// German colour page's captions; and Alt+F4 while the About box is open, under
-// a window manager that sends its close to the main window. The program runs
-// from a copy of its folder; where its controls are comes from its headless
-// twin. Screenshots go to the build folder.
+// German colour page's captions; and the About box under a window manager
+// that leaves its focus on the main window below: Alt+F4 while the box is
+// open, and a click on the box once the focus went away and came back. The
+// program runs from a copy of its folder; where its controls are comes from
+// its headless twin. Screenshots go to the build folder.
 #include "app/LanguageFile.h"
 #include "app/Main.h"
 #include "platform/backend/tests/PrivateFolder.h"
@@ -174,6 +175,16 @@ TEST_F(LanguageDisplayTest, TheGermanColourPageShowsItsCaptionsWhole) {
         << ", or the clipboard label is covered";
 }
 
+// The About box, opened from the Help menu with its last item; its screen
+// rectangle, if it came.
+std::optional<TRect> openAboutBox(DisplayedProgram& Program, HeadlessTwin& Twin) {
+    constexpr UINT helpMenu = 2;
+    if (!Program.ClickToOpenPopUp(Twin.MenuBarItem(helpMenu))) return std::nullopt;
+    Program.Key("Up");
+    Program.Key("Return");
+    return Program.WindowOfWidth(aboutWidth);
+}
+
 // The About box is modal and unmanaged: the window manager sends Alt+F4 to
 // the main window below it, which must not close while the box is open.
 TEST_F(LanguageDisplayTest, AltF4WhileTheAboutBoxIsOpenLeavesTheProgramRunning) {
@@ -182,11 +193,7 @@ TEST_F(LanguageDisplayTest, AltF4WhileTheAboutBoxIsOpenLeavesTheProgramRunning) 
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(program.FindWindow()) << program.Errors();
     HeadlessTwin twin(library());
-    constexpr UINT helpMenu = 2;
-    ASSERT_TRUE(program.ClickToOpenPopUp(twin.MenuBarItem(helpMenu))) << "the Help menu did not open";
-    program.Key("Up");
-    program.Key("Return");
-    const std::optional<TRect> about = program.WindowOfWidth(aboutWidth);
+    const std::optional<TRect> about = openAboutBox(program, twin);
     ASSERT_TRUE(about) << "no About box " << aboutWidth << " wide";
     program.Key("alt+F4");
     // Both windows stay: the main window's menu bar, and the box's gradient,
@@ -195,6 +202,28 @@ TEST_F(LanguageDisplayTest, AltF4WhileTheAboutBoxIsOpenLeavesTheProgramRunning) 
     EXPECT_TRUE(program.KeepsSeeing("about-alt-f4", [&](GdkPixbuf* shot) {
         return twin.MenuBarLooksTheSame(shot) && pixelOf(shot, inTheBox.x, inTheBox.y) != Rgb{0, 0, 0};
     })) << "the program closed under its About box";
+}
+
+// A click on the About box's own surface, away from its labels, closes it,
+// also once the window manager has taken the focus away from the program and
+// given it back to the main window below the box: the desktop's focus on a
+// window the box has disabled does not make that window the active one, nor
+// put it over the box.
+TEST_F(LanguageDisplayTest, AClickOnTheAboutBoxClosesItAfterTheFocusWentAwayAndCameBack) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    DisplayedProgram program(folder.Path(), {.WindowManager = true});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.FindWindow()) << program.Errors();
+    HeadlessTwin twin(library());
+    const std::optional<TRect> about = openAboutBox(program, twin);
+    ASSERT_TRUE(about) << "no About box " << aboutWidth << " wide";
+    // The bare desktop right of the main window, then the main window's
+    // category list, left of the box.
+    program.Click(TPoint{windowBounds.Right + 40, windowBounds.Top + 300});
+    program.Click(HeadlessTwin::CentreOf(twin.Form().TitleBox));
+    program.Click(TPoint{about->Left + 250, about->Top + 80});
+    EXPECT_TRUE(program.WindowOfWidthGone(aboutWidth)) << "the About box stayed open";
+    program.SaveShot("about-click-after-focus");
 }
 
 } // namespace

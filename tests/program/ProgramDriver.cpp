@@ -217,20 +217,34 @@ std::optional<TRect> DisplayedProgram::WindowBounds(const std::string& Caption) 
     return Rect(values["X"], values["Y"], values["X"] + values["WIDTH"], values["Y"] + values["HEIGHT"]);
 }
 
+std::optional<TRect> DisplayedProgram::shownWindowOfWidth(int Width) {
+    std::istringstream windows(xdotool({"search", "--onlyvisible", "--name", ".*"}).value_or(""));
+    for (std::string window; std::getline(windows, window);) {
+        std::map<std::string, int> geometry =
+            geometryOf(xdotool({"getwindowgeometry", "--shell", window}).value_or(""));
+        if (geometry["WIDTH"] == Width)
+            return Rect(geometry["X"], geometry["Y"], geometry["X"] + Width,
+                        geometry["Y"] + geometry["HEIGHT"]);
+    }
+    return std::nullopt;
+}
+
 std::optional<TRect> DisplayedProgram::WindowOfWidth(int Width) {
     const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::istringstream windows(xdotool({"search", "--onlyvisible", "--name", ".*"}).value_or(""));
-        for (std::string window; std::getline(windows, window);) {
-            std::map<std::string, int> geometry =
-                geometryOf(xdotool({"getwindowgeometry", "--shell", window}).value_or(""));
-            if (geometry["WIDTH"] == Width)
-                return Rect(geometry["X"], geometry["Y"], geometry["X"] + Width,
-                            geometry["Y"] + geometry["HEIGHT"]);
-        }
+        if (std::optional<TRect> shown = shownWindowOfWidth(Width)) return shown;
         std::this_thread::sleep_for(pollInterval);
     }
     return std::nullopt;
+}
+
+bool DisplayedProgram::WindowOfWidthGone(int Width) {
+    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!shownWindowOfWidth(Width)) return true;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return false;
 }
 
 bool DisplayedProgram::WindowGone(const std::string& Caption) {

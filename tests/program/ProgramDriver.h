@@ -106,6 +106,8 @@ public:
     std::optional<TRect> WindowBounds(const std::string& Caption);
     // The screen rectangle of a shown top-level window of that width, if one comes.
     std::optional<TRect> WindowOfWidth(int Width);
+    // Whether no top-level window of that width is shown any more, within the time.
+    bool WindowOfWidthGone(int Width);
     // Whether no window captioned so is shown any more, within the time.
     bool WindowGone(const std::string& Caption);
     // The size of the main window's content on the screen, as the window system has it.
@@ -146,6 +148,7 @@ private:
                                        std::chrono::seconds Limit = settleTimeout);
     bool startWindowManager();
     bool popUpOpened(std::size_t Before);
+    std::optional<TRect> shownWindowOfWidth(int Width);
 
     std::filesystem::path folder_;
     PrivateXServer server_{screenSize};

@@ -89,6 +89,31 @@ TEST_F(FocusTest, ACapturedClickActivatesNothing) {
     ReleaseCapture();
 }
 
+// A modal box and the window it disabled, both owned by a hidden window as
+// the component framework's forms are. A window manager that does not
+// manage the box leaves the desktop's focus on the disabled window: its
+// focus going and coming back moves the activation to the box and back, and
+// a click on the box, where it lies over the disabled window, reaches it.
+TEST_F(FocusTest, TheDesktopsFocusOnADisabledWindowActivatesItsModalBox) {
+    HWND family = Create("family", WS_POPUP);
+    HWND owned = Create("owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, family, {0, 0, 300, 300});
+    HWND box = Create("box", WS_POPUP | WS_VISIBLE, family, {50, 50, 150, 150});
+    EXPECT_EQ(GetActiveWindow(), box);
+    EnableWindow(owned, FALSE);
+    DeliverActivation(owned, false);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    DeliverActivation(owned, true);
+    EXPECT_EQ(GetActiveWindow(), box);
+    Log().clear();
+    Click(box, {10, 10});
+    ProcessMessages();
+    EXPECT_EQ(LogOf("box"), (Strings{"box:WM_MOUSEMOVE", "box:WM_LBUTTONDOWN", "box:WM_LBUTTONUP"}));
+    // Once the box is gone nothing stands in, and the disabled window stays inactive.
+    DestroyWindow(box);
+    DeliverActivation(owned, true);
+    EXPECT_NE(GetActiveWindow(), owned);
+}
+
 // ---- Keyboard ----
 
 // The desktop's close (the title bar's button, or Alt+F4 under a window
