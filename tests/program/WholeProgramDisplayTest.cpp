@@ -105,6 +105,18 @@ bool NoteIsReadable(DisplayedProgram& Program, const std::string& Caption, GdkPi
     return longestBlackRun(Shot, *note) < longestBlackInANote;
 }
 
+// A dialog the toolkit draws with the desktop's theme: without it the
+// toolkit leaves the dialog's face black under its text.
+bool WearsTheDesktopTheme(DisplayedProgram& Program, const std::string& Caption, GdkPixbuf* Shot) {
+    std::optional<TRect> dialog = Program.WindowBounds(Caption);
+    if (!dialog) return false;
+    // The dialog may be larger than the screen.
+    const TRect screen{0, 0, gdk_pixbuf_get_width(Shot), gdk_pixbuf_get_height(Shot)};
+    const TRect shown{std::max(dialog->Left, screen.Left), std::max(dialog->Top, screen.Top),
+                      std::min(dialog->Right, screen.Right), std::min(dialog->Bottom, screen.Bottom)};
+    return longestBlackRun(Shot, shown) < longestBlackInANote;
+}
+
 // Whether the title list shows item `Index` chosen: the highlight's colour at
 // the item's right end, where no title reaches.
 bool ShowsTitleChosen(HeadlessTwin& Twin, Integer Index, GdkPixbuf* Shot) {
@@ -273,6 +285,9 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
     std::filesystem::create_directories(exported);
     program.Click(twin.ToolButton(form.ExportButton));
     ASSERT_TRUE(program.FocusWindow("^Save As$")) << "no save dialog";
+    EXPECT_TRUE(program.WaitToSee("09-save-dialog-face", [&](GdkPixbuf* shot) {
+        return WearsTheDesktopTheme(program, "^Save As$", shot);
+    })) << "the save dialog is drawn without the desktop's theme";
     program.Key("ctrl+a");
     program.Type((exported / "page.htm").string());
     // The dialog takes its keys in order: the name is whole when Return comes.

@@ -1,6 +1,8 @@
 // GtkFileChooserDialog behind the open and save dialogs.
 #include "platform/backend/gtk/DesktopFileChooser.h"
 
+#include "platform/backend/gtk/DesktopTheme.h"
+
 #include <gtk/gtk.h>
 
 #include <cctype>
@@ -140,6 +142,7 @@ GtkFileChooserAction actionOf(const DesktopFileQuestion& question) {
 } // namespace
 
 std::optional<DesktopFileAnswer> AskDesktopForFiles(const DesktopFileQuestion& question) {
+    ReadDesktopTheme();
     GtkWindow* owner = question.owner ? GTK_WINDOW(question.owner->Widget()) : nullptr;
     const char* title =
         question.title.empty() ? (question.save ? "Save As" : "Open") : question.title.c_str();

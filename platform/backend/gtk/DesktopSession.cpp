@@ -2,6 +2,8 @@
 // the gtk backend.
 #include "platform/backend/gtk/DesktopSession.h"
 
+#include "platform/backend/gtk/DesktopTheme.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -154,6 +156,12 @@ void readScreenThroughCairo(const GdkRectangle& area, std::uint32_t* start, std:
     clearTopBytes(start, rowStride, area.width, area.height);
 }
 
+// GTK_CSD=1 has GTK draw the windows' frames itself, with the theme.
+bool clientSideFrames() {
+    const char* setting = g_getenv("GTK_CSD");
+    return setting && std::strcmp(setting, "1") == 0;
+}
+
 } // namespace
 
 bool StartDesktop() {
@@ -164,11 +172,14 @@ bool StartDesktop() {
     g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) return false;
     desktopThread = std::this_thread::get_id();
-    // The toolkit reads its theme when it makes its first window, the longest
-    // step of a start; reading it now overlaps it with the reading of the
-    // fonts on their own thread, which the program's first form would
-    // otherwise wait for.
+    // Our windows draw themselves: they start without the toolkit's theme
+    // (on X11, where the window manager draws their frames).
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default()) && !clientSideFrames()) StandInForDefaultTheme();
+    // GTK makes its settings with the first window; making them now overlaps
+    // that with the reading of the fonts on their own thread, which the
+    // program's first form would otherwise wait for.
     gtk_settings_get_default();
+    KeepStandInOnlyForDefaultTheme();
     return true;
 }
 

@@ -8,9 +8,8 @@
 
 #include "platform/backend/gtk/WebEngineModule.h"
 
+#include <gmodule.h>
 #include <gtk/gtk.h>
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -46,18 +45,23 @@ std::string moduleBesideProgram() {
 
 const WebEngineCalls* openModule() {
     const std::string file = moduleBesideProgram();
-    // The module stays loaded for the life of the process: views and the
-    // engine's own threads may outlive any one caller.
-    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    WebEngineEntry entry =
-        module ? reinterpret_cast<WebEngineEntry>(dlsym(module, WebEngineEntryName)) : nullptr;
-    if (!entry) {
-        const char* failure = dlerror();
+    // Opened through GLib's module calls, which hold GLib's module lock
+    // around the dynamic loader's: the engine's libraries open modules of
+    // their own as they are loaded, while GTK on the desktop thread looks
+    // up symbols under that lock, and the two locks taken in turns the other
+    // way round would leave both threads waiting for good.
+    GModule* module = g_module_open(file.c_str(), G_MODULE_BIND_LOCAL);
+    gpointer entry = nullptr;
+    if (!module || !g_module_symbol(module, WebEngineEntryName, &entry) || !entry) {
+        const char* failure = g_module_error();
         std::cerr << "The web engine could not be loaded (" << (failure ? failure : file)
                   << "): pages are not shown.\n";
         return nullptr;
     }
-    return entry();
+    // The module stays loaded for the life of the process: views and the
+    // engine's own threads may outlive any one caller.
+    g_module_make_resident(module);
+    return reinterpret_cast<WebEngineEntry>(entry)();
 }
 
 struct EngineLoad {

@@ -6,6 +6,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/DesktopFileChooser.h"
 #include "platform/backend/gtk/DesktopSession.h"
+#include "platform/backend/gtk/DesktopTheme.h"
 #include "platform/backend/gtk/DesktopText.h"
 #include "platform/backend/gtk/DesktopWindow.h"
 #include "platform/backend/gtk/GtkWebView.h"
@@ -623,6 +624,8 @@ void GtkBackend::deliverActivation() {
 
 void GtkBackend::drawn(HWND window) {
     if (TopLevel* topLevel = find(window)) topLevel->drawnOnce = true;
+    // The wait ends, and the next reads the theme if every window is drawn.
+    if (DesktopThemeStandingIn()) woken_ = true;
     if (!drawnHandler_) return;
     // GTK has sent the whole frame by the time deferred work runs; the
     // server has its pixels once it has answered.
@@ -665,6 +668,8 @@ void GtkBackend::WaitForEvents(DWORD timeout) {
     const bool engineWasLoading = WebEngineLoading();
     for (GtkWebView* view : std::vector<GtkWebView*>(webViews_))
         view->Follow();
+    // The first time the program waits with its windows on the screen.
+    if (timeout != 0 && DesktopThemeStandingIn() && everyShownWindowDrawn()) ReadDesktopTheme();
     int limit = timeout == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(timeout, INT_MAX));
     // A view waiting for the web engine is made by Follow as soon as the
     // engine is there; meanwhile the wait looks again every few milliseconds.
@@ -673,6 +678,13 @@ void GtkBackend::WaitForEvents(DWORD timeout) {
     RunDesktopUntil([this] { return woken_.load() || !deferred_.empty() || activationPending_; }, limit);
     woken_ = false;
     runDeferred();
+}
+
+bool GtkBackend::everyShownWindowDrawn() const {
+    return std::all_of(windows_.begin(), windows_.end(), [](const auto& entry) {
+        const TopLevel& topLevel = *entry.second;
+        return !topLevel.visible || topLevel.drawnOnce;
+    });
 }
 
 void GtkBackend::waitOffDesktop(DWORD timeout) {

@@ -94,6 +94,7 @@ private:
     void runDeferred();
     void deliverActivation();
     void waitOffDesktop(DWORD timeout);
+    bool everyShownWindowDrawn() const;
     void runPosted();
     static LRESULT eventsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
