@@ -109,32 +109,45 @@ TCollectionItem* TMetaClass::CreateItem(TCollection* Collection) const {
     return createItem_(Collection);
 }
 
-// A class's published properties by upper-case name, the nearest
-// declaration of each: form reading looks up thousands of them by name.
-using PropertyIndex = std::unordered_map<AnsiString, const TPropInfo*>;
+namespace {
 
-const TPropInfo* TMetaClass::FindProperty(const AnsiString& Name) const {
+// A class's published members of one kind by upper-case name, the nearest
+// declaration of each: form reading looks up thousands of them by name.
+// `EachDeclared(Class, Add)` hands Add the name and the entry of each member
+// one class declares.
+template <typename Info, typename EachDeclared>
+const Info* findThroughIndex(TClass Class, const AnsiString& Name, EachDeclared eachDeclared) {
     static std::recursive_mutex lock;
-    static std::unordered_map<const TMetaClass*, PropertyIndex> indexes;
+    static std::unordered_map<TClass, std::unordered_map<AnsiString, const Info*>> indexes;
     const std::lock_guard guard(lock);
-    auto [index, made] = indexes.try_emplace(this);
+    auto [index, made] = indexes.try_emplace(Class);
     if (made) {
-        for (TClass current = this; current; current = current->ClassParent()) {
-            current->ensureDescribed();
-            for (const auto& property : current->properties_)
-                index->second.emplace(UpperCase(property->Name), property.get());
-        }
+        auto add = [&index](const AnsiString& name, const Info* info) {
+            index->second.emplace(UpperCase(name), info);
+        };
+        for (TClass current = Class; current; current = current->ClassParent())
+            eachDeclared(current, add);
     }
     auto found = index->second.find(UpperCase(Name));
     return found == index->second.end() ? nullptr : found->second;
 }
 
-const TFieldInfo* TMetaClass::FindField(const AnsiString& Name) const {
-    for (TClass current = this; current; current = current->ClassParent()) {
+} // namespace
+
+const TPropInfo* TMetaClass::FindProperty(const AnsiString& Name) const {
+    return findThroughIndex<TPropInfo>(this, Name, [](TClass current, const auto& add) {
         current->ensureDescribed();
-        if (const TFieldInfo* field = findByName(current->fields_, Name)) return field;
-    }
-    return nullptr;
+        for (const auto& property : current->properties_)
+            add(property->Name, property.get());
+    });
+}
+
+const TFieldInfo* TMetaClass::FindField(const AnsiString& Name) const {
+    return findThroughIndex<TFieldInfo>(this, Name, [](TClass current, const auto& add) {
+        current->ensureDescribed();
+        for (const TFieldInfo& field : current->fields_)
+            add(field.Name, &field);
+    });
 }
 
 const TMethodInfo* TMetaClass::FindMethod(const AnsiString& Name) const {
