@@ -163,15 +163,16 @@ double median(std::vector<double> values) {
 }
 
 // The program's main window, timed beside a bare GTK window and the peers in
-// every iteration, so that all meet the same load of the machine; the
-// ratios are of the mean times.
+// every iteration, so that all meet the same load of the machine. The
+// counters take each program's median start: a start now and then stalls
+// for a tenth of a second on a virtual machine, whichever program it is.
 void firstPixelsBesidePeers(benchmark::State& state, const std::string& Library) {
     if (needsDisplay(state, true)) return;
     ProbeSettings settings(Library);
     const DesktopStart ours{"quorvane", {probe, "show"}, mainWindowTitle};
     const std::vector<DesktopStart> peers = installedPeers();
-    double oursSeconds = 0, bareSeconds = 0;
-    std::vector<double> peerSeconds(peers.size(), 0.0);
+    std::vector<double> oursSeconds, bareSeconds;
+    std::vector<std::vector<double>> peerSeconds(peers.size());
     for (auto _ : state) {
         const std::optional<double> seconds = secondsToMainWindowPixels(ours);
         const std::optional<double> bare = secondsToMainWindowPixels(bareWindowStart);
@@ -180,23 +181,27 @@ void firstPixelsBesidePeers(benchmark::State& state, const std::string& Library)
             return;
         }
         state.SetIterationTime(*seconds);
-        oursSeconds += *seconds;
-        bareSeconds += *bare;
+        oursSeconds.push_back(*seconds);
+        bareSeconds.push_back(*bare);
         for (std::size_t peer = 0; peer < peers.size(); ++peer) {
             const std::optional<double> peerStart = secondsToMainWindowPixels(peers[peer]);
             if (!peerStart) {
                 state.SkipWithError((peers[peer].name + " never drew into a window").c_str());
                 return;
             }
-            peerSeconds[peer] += *peerStart;
+            peerSeconds[peer].push_back(*peerStart);
         }
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_window_ms"] = bareSeconds / iterations * 1000;
-    state.counters["ratio_to_bare_window"] = oursSeconds / bareSeconds;
-    for (std::size_t peer = 0; peer < peers.size(); ++peer)
-        state.counters[peers[peer].name + "_ms"] = peerSeconds[peer] / iterations * 1000;
-    if (!peers.empty()) state.counters["ratio_to_peers_median"] = oursSeconds / median(peerSeconds);
+    const double oursMedian = median(oursSeconds);
+    state.counters["main_window_ms"] = oursMedian * 1000;
+    state.counters["bare_window_ms"] = median(bareSeconds) * 1000;
+    state.counters["ratio_to_bare_window"] = oursMedian / median(bareSeconds);
+    std::vector<double> peerMedians;
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+        peerMedians.push_back(median(peerSeconds[peer]));
+        state.counters[peers[peer].name + "_ms"] = peerMedians.back() * 1000;
+    }
+    if (!peers.empty()) state.counters["ratio_to_peers_median"] = oursMedian / median(peerMedians);
 }
 
 void BM_MainWindowFirstPixels_Xvfb(benchmark::State& state) {
@@ -207,7 +212,7 @@ void BM_MainWindowFirstPixels_10000Scripts_Xvfb(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartupToFirstPaint_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_MainWindowFirstPixels_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MainWindowFirstPixels_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupToFirstPaint_10000Scripts_Headless)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
