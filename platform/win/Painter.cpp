@@ -2,9 +2,23 @@
 #include "platform/win/Painter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// Fills a run of pixels with one colour a block at a time: the copies of a
+// whole block become wide stores, where a plain loop stores pixel by pixel,
+// and solid fills are most of what a window's first paint writes.
+void fillPixels(Pixel* first, int count, Pixel colour) {
+    constexpr int blockPixels = 8;
+    std::array<Pixel, blockPixels> block;
+    block.fill(colour);
+    for (; count >= blockPixels; count -= blockPixels, first += blockPixels)
+        std::memcpy(first, block.data(), sizeof block);
+    std::fill_n(first, count, colour);
+}
 
 constexpr int hatchSize = 8;
 constexpr int hatchLastRow = hatchSize - 1;
@@ -162,7 +176,7 @@ template <typename ForEachSpan>
 void Painter::fillSpans(const Paint& paint, RopTable table, ForEachSpan forEachSpan) {
     if (paint.IsSolid() && !RopUsesDestination(table)) {
         Pixel colour = ApplyRop(table, paint.SolidColour(), 0, 0);
-        forEachSpan([&](int y, int left, int right) { std::fill_n(PixelAt(left, y), right - left, colour); });
+        forEachSpan([&](int y, int left, int right) { fillPixels(PixelAt(left, y), right - left, colour); });
         return;
     }
     forEachSpan([&](int y, int left, int right) { paintSpan(left, y, right - left, paint, table); });
