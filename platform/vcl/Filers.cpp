@@ -9,6 +9,10 @@
 #include "platform/vcl/Resources.h"
 
 #include <algorithm>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 using namespace formtext;
@@ -188,8 +192,10 @@ struct TReader::State {
     std::unordered_map<AnsiString, TClass> fieldClasses;
 };
 
-TReader::TReader(const AnsiString& Text) : state_(std::make_unique<State>()) {
-    state_->top = ParseFormText(Text);
+TReader::TReader(const AnsiString& Text) : TReader(ParseFormText(Text)) {}
+
+TReader::TReader(FormObject Parsed) : state_(std::make_unique<State>()) {
+    state_->top = std::move(Parsed);
 }
 
 TReader::~TReader() = default;
@@ -896,6 +902,60 @@ AnsiString WriteComponentText(TComponent* Root) {
     return writer.Text();
 }
 
+namespace {
+
+// The parses StartReadingFormResources began, each until a form takes it.
+struct FormsReadAhead {
+    std::mutex mutex;
+    std::map<const TResourceFile*, std::shared_future<FormObject>> parses;
+    std::future<void> worker;
+};
+
+FormsReadAhead& formsReadAhead() {
+    // Made after the resources' index, so that it is gone first at exit and
+    // a worker still parsing is waited for while the resources are there.
+    (void)ResourcesOfKind(rkForm);
+    static FormsReadAhead ahead;
+    return ahead;
+}
+
+FormObject parsedForm(const TResourceFile& Resource) {
+    FormsReadAhead& ahead = formsReadAhead();
+    std::shared_future<FormObject> parse;
+    {
+        std::lock_guard lock(ahead.mutex);
+        auto found = ahead.parses.find(&Resource);
+        if (found == ahead.parses.end()) return ParseFormText(Resource.Text());
+        parse = std::move(found->second);
+        ahead.parses.erase(found);
+    }
+    return parse.get();
+}
+
+} // namespace
+
+void StartReadingFormResources() {
+    FormsReadAhead& ahead = formsReadAhead();
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.worker.valid()) return;
+    std::vector<const TResourceFile*> forms = ResourcesOfKind(rkForm);
+    std::stable_sort(forms.begin(), forms.end(), [](const TResourceFile* a, const TResourceFile* b) {
+        return a->Data.size() < b->Data.size();
+    });
+    auto promises = std::make_shared<std::vector<std::promise<FormObject>>>(forms.size());
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        ahead.parses[forms[i]] = (*promises)[i].get_future().share();
+    ahead.worker = std::async(std::launch::async, [forms, promises] {
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            try {
+                (*promises)[i].set_value(ParseFormText(forms[i]->Text()));
+            } catch (...) {
+                (*promises)[i].set_exception(std::current_exception());
+            }
+        }
+    });
+}
+
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
     std::vector<TClass> lineage;
     for (TClass current = ClassTypeOf(Instance); current && current != RootAncestor;
@@ -907,7 +967,7 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
         const TResourceFile* resource = FindResource((*it)->ClassName(), rkForm);
         if (!resource) continue;
         found = true;
-        TReader reader(resource->Text());
+        TReader reader(parsedForm(*resource));
         reader.state_->sharedLoaded = &loaded;
         reader.ReadRootComponent(Instance);
     }

@@ -44,6 +44,8 @@ public:
     // Text is a whole form resource in the text form format.
     explicit TReader(const AnsiString& Text);
     ~TReader() override;
+    // A resource parsed already.
+    explicit TReader(formtext::FormObject Parsed);
 
     // Reads the resource into Root (its properties and the components nested
     // in it, created with Root as owner), fixes component references by name,
@@ -173,3 +175,8 @@ AnsiString WriteComponentText(TComponent* Root);
 // down to Instance's own class, found by class name among the embedded
 // resources. False when there is none.
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
+
+// Parses the program's form resources on a worker thread, the smallest
+// first, while the program goes on; the first form read from a resource
+// takes its parse, waiting for it if it is under way. Once per program.
+void StartReadingFormResources();

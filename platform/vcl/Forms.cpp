@@ -1153,7 +1153,10 @@ void TApplication::BringToFront() {
 
 // ---- TApplication: the loop ------------------------------------------------------------------
 
-void TApplication::Initialize() {}
+// The forms the program makes next are parsed meanwhile.
+void TApplication::Initialize() {
+    StartReadingFormResources();
+}
 
 void TApplication::registerMainForm(TCustomForm* Form) {
     if (mainForm_) return;

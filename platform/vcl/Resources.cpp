@@ -78,6 +78,13 @@ const TResourceFile* FindResource(const AnsiString& Name, TResourceKind Kind) {
     return nullptr;
 }
 
+std::vector<const TResourceFile*> ResourcesOfKind(TResourceKind Kind) {
+    std::vector<const TResourceFile*> found;
+    for (const TResourceFile& file : index())
+        if (file.Kind == Kind) found.push_back(&file);
+    return found;
+}
+
 const TResourceFile& GetResource(const AnsiString& Name, TResourceKind Kind) {
     const TResourceFile* found = FindResource(Name, Kind);
     if (!found) throw EResNotFound(Format(SResNotFound, {Name}));

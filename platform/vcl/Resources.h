@@ -37,6 +37,8 @@ struct TResourceFile {
 const TResourceFile* FindResource(const AnsiString& Name, TResourceKind Kind);
 // The same, raising EResNotFound "Resource %s not found" when there is none.
 const TResourceFile& GetResource(const AnsiString& Name, TResourceKind Kind);
+// Every resource of that kind, in the order of their paths.
+std::vector<const TResourceFile*> ResourcesOfKind(TResourceKind Kind);
 
 // The Win32 calls over the same resources, for code written against them.
 // Only data resources (RT_RCDATA, the files of kind rkData) are found this

@@ -162,6 +162,12 @@ public:
     TTestPanel* Extra = nullptr;
 };
 
+// Its resource, TBrokenForm.dfm, does not parse.
+class TBrokenForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+};
+
 const TClass testFontClass = DescribeClass<TTestFont, TPersistent>([](TClassBuilder<TTestFont>& c) {
     c.Property("Name", &TTestFont::Name, &TTestFont::Name);
     c.Property("Size", &TTestFont::Size, &TTestFont::Size).Default(8);
@@ -209,6 +215,7 @@ const TClass testFormClass = DescribeClass<TTestForm, TTestPanel>([](TClassBuild
 
 const TClass testChildFormClass = DescribeClass<TTestChildForm, TTestForm>(
     [](TClassBuilder<TTestChildForm>& c) { c.Field("Extra", &TTestChildForm::Extra); });
+const TClass brokenFormClass = DescribeClass<TBrokenForm, TTestForm>([](TClassBuilder<TBrokenForm>&) {});
 
 AnsiString formText(const AnsiString& className) {
     return GetResource(className, rkForm).Text();
@@ -326,6 +333,28 @@ TEST(Writer, WritesOnlyTheDifferencesFromAnAncestor) {
     TWriter writer;
     writer.WriteDescendent(&child, ancestor.get());
     EXPECT_EQ(writer.Text(), formText("TTestChildForm"));
+}
+
+// The first form read from a resource takes the parse begun ahead; a form
+// read after it parses the resource itself, and both come out alike, a
+// resource that does not parse with the parser's error either way.
+TEST(Reader, FormsReadFromResourcesParsedAheadReadAsOnTheSpot) {
+    StartReadingFormResources();
+    TTestChildForm ahead(nullptr);
+    ASSERT_TRUE(InitInheritedComponent(&ahead, ClassOf<TTestPanel>()));
+    TTestChildForm onTheSpot(nullptr);
+    ASSERT_TRUE(InitInheritedComponent(&onTheSpot, ClassOf<TTestPanel>()));
+    EXPECT_EQ(WriteComponentText(&ahead), WriteComponentText(&onTheSpot));
+    EXPECT_EQ(ahead.Panel1->Caption, "Changed");
+    for (const char* read : {"ahead", "on the spot"}) {
+        TBrokenForm broken(nullptr);
+        try {
+            InitInheritedComponent(&broken, ClassOf<TTestPanel>());
+            ADD_FAILURE() << "no error when read " << read;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message, "Identifier expected on line 2") << read;
+        }
+    }
 }
 
 TEST(Reader, ReportsBadResourcesWithTheirPlace) {

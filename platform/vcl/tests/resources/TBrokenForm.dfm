@@ -1,0 +1,4 @@
+object BrokenForm: TBrokenForm
+  object 1X: TTestPanel
+  end
+end
