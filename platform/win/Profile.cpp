@@ -10,8 +10,11 @@
 #include "platform/core/SysUtils.h"
 #include "platform/win/LastError.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -153,17 +156,18 @@ bool makeProfileFolder() {
 struct FileStamp {
     std::string path;
     bool exists = false;
-    std::filesystem::file_time_type written{};
-    std::uintmax_t size = 0;
+    std::int64_t writtenSeconds = 0;
+    long writtenNanoseconds = 0;
+    std::int64_t size = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
+// One call to the system for both the time and the size: a form's reading
+// makes hundreds of fonts.
 FileStamp stampOf(const std::string& path) {
-    std::error_code missing;
-    const auto written = std::filesystem::last_write_time(path, missing);
-    if (missing) return {path};
-    const auto size = std::filesystem::file_size(path, missing);
-    return {path, !missing, written, missing ? 0 : size};
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {path};
+    return {path, true, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_size};
 }
 
 struct ValueCache {
