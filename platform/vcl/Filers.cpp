@@ -906,15 +906,16 @@ namespace {
 
 // The parses StartReadingFormResources began, each until a form takes it.
 struct FormsReadAhead {
+    // Made after the resources' index, so that it is gone first at exit and
+    // a worker still parsing is waited for while the resources are there.
+    FormsReadAhead() { ResourcesOfKind(rkForm); }
+
     std::mutex mutex;
     std::map<const TResourceFile*, std::shared_future<FormObject>> parses;
     std::future<void> worker;
 };
 
 FormsReadAhead& formsReadAhead() {
-    // Made after the resources' index, so that it is gone first at exit and
-    // a worker still parsing is waited for while the resources are there.
-    (void)ResourcesOfKind(rkForm);
     static FormsReadAhead ahead;
     return ahead;
 }
