@@ -120,16 +120,15 @@ const Info* findThroughIndex(TClass Class, const AnsiString& Name, EachDeclared 
     static std::recursive_mutex lock;
     static std::unordered_map<TClass, std::unordered_map<AnsiString, const Info*>> indexes;
     const std::lock_guard guard(lock);
-    auto [index, made] = indexes.try_emplace(Class);
-    if (made) {
-        auto add = [&index](const AnsiString& name, const Info* info) {
-            index->second.emplace(UpperCase(name), info);
-        };
+    const auto emplaced = indexes.try_emplace(Class);
+    std::unordered_map<AnsiString, const Info*>& index = emplaced.first->second;
+    if (emplaced.second) {
+        auto add = [&index](const AnsiString& name, const Info* info) { index.emplace(UpperCase(name), info); };
         for (TClass current = Class; current; current = current->ClassParent())
             eachDeclared(current, add);
     }
-    auto found = index->second.find(UpperCase(Name));
-    return found == index->second.end() ? nullptr : found->second;
+    auto found = index.find(UpperCase(Name));
+    return found == index.end() ? nullptr : found->second;
 }
 
 } // namespace
