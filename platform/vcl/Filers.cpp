@@ -911,7 +911,7 @@ struct FormsReadAhead {
     FormsReadAhead() { ResourcesOfKind(rkForm); }
 
     std::mutex mutex;
-    std::map<const TResourceFile*, std::shared_future<FormObject>> parses;
+    std::map<const TResourceFile*, std::future<FormObject>> parses;
     std::future<void> worker;
 };
 
@@ -922,7 +922,7 @@ FormsReadAhead& formsReadAhead() {
 
 FormObject parsedForm(const TResourceFile& Resource) {
     FormsReadAhead& ahead = formsReadAhead();
-    std::shared_future<FormObject> parse;
+    std::future<FormObject> parse;
     {
         std::lock_guard lock(ahead.mutex);
         auto found = ahead.parses.find(&Resource);
@@ -943,15 +943,15 @@ void StartReadingFormResources() {
     std::stable_sort(forms.begin(), forms.end(), [](const TResourceFile* a, const TResourceFile* b) {
         return a->Data.size() < b->Data.size();
     });
-    auto promises = std::make_shared<std::vector<std::promise<FormObject>>>(forms.size());
+    std::vector<std::promise<FormObject>> promises(forms.size());
     for (std::size_t i = 0; i < forms.size(); ++i)
-        ahead.parses[forms[i]] = (*promises)[i].get_future().share();
-    ahead.worker = std::async(std::launch::async, [forms, promises] {
+        ahead.parses[forms[i]] = promises[i].get_future();
+    ahead.worker = std::async(std::launch::async, [forms, promises = std::move(promises)]() mutable {
         for (std::size_t i = 0; i < forms.size(); ++i) {
             try {
-                (*promises)[i].set_value(ParseFormText(forms[i]->Text()));
+                promises[i].set_value(ParseFormText(forms[i]->Text()));
             } catch (...) {
-                (*promises)[i].set_exception(std::current_exception());
+                promises[i].set_exception(std::current_exception());
             }
         }
     });

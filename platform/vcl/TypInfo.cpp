@@ -117,8 +117,9 @@ namespace {
 // one class declares.
 template <typename Info, typename EachDeclared>
 const Info* findThroughIndex(TClass Class, const AnsiString& Name, EachDeclared eachDeclared) {
-    static std::recursive_mutex lock;
-    static std::unordered_map<TClass, std::unordered_map<AnsiString, const Info*>> indexes;
+    // Never freed, as the registries: forms destroyed at exit still look names up.
+    static std::recursive_mutex& lock = *new std::recursive_mutex;
+    static auto& indexes = *new std::unordered_map<TClass, std::unordered_map<AnsiString, const Info*>>;
     const std::lock_guard guard(lock);
     const auto emplaced = indexes.try_emplace(Class);
     std::unordered_map<AnsiString, const Info*>& index = emplaced.first->second;
