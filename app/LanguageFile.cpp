@@ -152,6 +152,9 @@ void ShowStartFailure(const Exception& Failure) {
     } catch (...) {
         // The box must come whatever keeps the language from being read: in English then.
     }
-    const WideString text = MessStartFailed + u"\n" + AnsiToWide(Failure.Message);
-    Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONSTOP);
+    ShowProgramBox(MessStartFailed + u"\n" + AnsiToWide(Failure.Message), MB_ICONSTOP);
+}
+
+void ShowProgramBox(const WideString& Text, unsigned Icon) {
+    Application->MessageBox(Text.c_str(), AnsiToWide(Application->Title()).c_str(), MB_OK | Icon);
 }

@@ -70,6 +70,10 @@ bool ApplyLanguageText(const TLanguageEntry& Entry);
 // Back to the English start values (the program's start and the tests).
 void ResetLanguageTexts();
 
+// A notice of the program's own in a box with the program's title; Icon
+// is one of the MB_ICON flags.
+void ShowProgramBox(const WideString& Text, unsigned Icon);
+
 // The box of a start that failed, in the language the settings name: the
 // main window may have failed before it applied that language.
 void ShowStartFailure(const Exception& Failure);

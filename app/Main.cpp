@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/BareNames.h"
+#include "app/LanguageFile.h"
 #include "app/PageComposition.h"
 #include "app/Settings.h"
 #include "app/TempFiles.h"
@@ -323,9 +324,7 @@ void TMainForm::saveClosingSettings() {
         WriteClosingSettings(ini, BoundsRect(), LangFile, DBName);
     } catch (const Exception& failure) {
         // Taken first: the system's last error holds the reason only until the next call.
-        const WideString text = SettingsNotSavedText(failure);
-        Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(),
-                                MB_OK | MB_ICONWARNING);
+        ShowProgramBox(SettingsNotSavedText(failure), MB_ICONWARNING);
     }
 }
 
@@ -400,8 +399,7 @@ void TMainForm::finishWindow() {
 AnsiString TMainForm::takeTemporaryFolder() {
     const TInstanceTempFolder temporary = GetInstanceTempFolder();
     if (temporary.Folder.empty())
-        Application->MessageBox(NoTemporaryFolderText(temporary.Refused).c_str(),
-                                AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONWARNING);
+        ShowProgramBox(NoTemporaryFolderText(temporary.Refused), MB_ICONWARNING);
     return temporary.Folder;
 }
 

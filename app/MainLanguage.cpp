@@ -103,9 +103,8 @@ void setCaption(TControl* Control, TTextKind Kind, const WideString& Value) {
 // Names the file and why it could not be read, then what the program does
 // instead: Outcome.
 void reportUnreadable(const AnsiString& Name, const Exception& Failure, const WideString& Outcome) {
-    const WideString text =
-        MessLangNotRead + u"\n" + AnsiToWide(Name) + u"\n" + AnsiToWide(Failure.Message) + u"\n" + Outcome;
-    Application->MessageBox(text.c_str(), AnsiToWide(Application->Title()).c_str(), MB_OK | MB_ICONWARNING);
+    ShowProgramBox(MessLangNotRead + u"\n" + AnsiToWide(Name) + u"\n" + AnsiToWide(Failure.Message) + u"\n" + Outcome,
+                   MB_ICONWARNING);
 }
 
 } // namespace

@@ -60,7 +60,6 @@ private:
 };
 
 struct Occurrence {
-    int key = NoKey;
     Place first = TextStart;
     // Occurrences are kept in text order, labelled by increasing numbers.
     Label label = 0;
@@ -240,7 +239,6 @@ void Substitution::insertInOrder(OccurrenceId Anchor, const std::vector<Found>& 
     for (const Found& found : New) {
         const auto id = static_cast<OccurrenceId>(occurrences_.size());
         Occurrence occurrence;
-        occurrence.key = found.key;
         occurrence.first = found.first;
         occurrence.label = occurrences_[last].label + step;
         occurrences_.push_back(occurrence);

@@ -162,7 +162,7 @@ void BM_TitlePick_Xvfb(benchmark::State& state) {
 // One script whose wizard has `Lines` definition lines over the text, colour
 // and number rows, each key standing once in the BODY for each of its lines,
 // some 50 bytes of BODY a line.
-std::string manyWizardLinesLibrary(int Lines) {
+std::string writeManyWizardLinesLibrary(int Lines) {
     static const std::vector<std::pair<std::string, std::string>> keysAndDefaults = [] {
         std::vector<std::pair<std::string, std::string>> keys;
         for (int row = 1; row <= 6; ++row) {
@@ -187,6 +187,15 @@ std::string manyWizardLinesLibrary(int Lines) {
                     "Description, Files)",
                     {{1, {"1", wizard, "Long wizards", "Many lines", "", "", body, "", "", ""}}});
     WriteDatabase(path, writer.image());
+    return path;
+}
+
+// Written once for each size: the benchmark runs more than once, and the
+// window of its first run keeps the library open.
+const std::string& manyWizardLinesLibrary(int Lines) {
+    static std::map<int, std::string> written;
+    std::string& path = written[Lines];
+    if (path.empty()) path = writeManyWizardLinesLibrary(Lines);
     return path;
 }
 

@@ -1099,18 +1099,6 @@ protected:
         }
     }
 
-    // Line breaks shown as \n keep a history entry on one line.
-    static std::string oneLine(const AnsiString& Text) {
-        std::string result;
-        for (char c : Text) {
-            if (c == '\n')
-                result += "\\n";
-            else if (c != '\r')
-                result += c;
-        }
-        return result;
-    }
-
     // Some pastes take plain text put on the clipboard from outside: half of
     // them, or a quarter where column blocks are copied, so that those get pasted.
     void prepareClipboard(TSynEditorCommand Command) {

@@ -7,6 +7,18 @@
 #include "platform/vcl/tests/VisualTestSupport.h"
 #include "platform/win/Clipboard.h"
 
+// The text with line breaks shown as \n, so that a history entry stays on one line.
+inline std::string oneLine(const AnsiString& Text) {
+    std::string result;
+    for (char c : Text) {
+        if (c == '\n')
+            result += "\\n";
+        else if (c != '\r')
+            result += c;
+    }
+    return result;
+}
+
 // Leaves the clipboard empty, so that no test sees what an earlier one copied.
 inline void emptyClipboard() {
     OpenClipboard(nullptr);

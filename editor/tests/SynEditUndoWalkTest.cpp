@@ -223,13 +223,6 @@ protected:
                (edit->InsertMode() ? " inserting" : " overwriting");
     }
 
-    static std::string oneLine(const AnsiString& Text) {
-        std::string shown;
-        for (char c : Text)
-            shown += c == '\r' ? std::string() : c == '\n' ? std::string("\\n") : std::string(1, c);
-        return shown;
-    }
-
     // Runs one seed on a fresh editor; stops at the first text that never existed.
     void runSeed(unsigned Seed) {
         random.seed(Seed);

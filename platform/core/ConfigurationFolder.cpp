@@ -12,17 +12,17 @@ namespace {
 
 constexpr mode_t PrivateFolderMode = 0700;
 
-std::string homeFolder() {
+} // namespace
+
+std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_dir : "/tmp";
+    return entry && entry->pw_dir ? entry->pw_dir : "/tmp";
 }
-
-} // namespace
 
 std::string UserConfigurationFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = xdg && *xdg == '/' ? std::string(xdg) : homeFolder() + "/.config";
+    const std::string base = xdg && *xdg == '/' ? std::string(xdg) : HomeFolder() + "/.config";
     return base + "/quorvane";
 }
 

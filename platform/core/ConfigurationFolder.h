@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+// $HOME, or the user's home folder in the password database; /tmp when
+// neither names one.
+std::string HomeFolder();
+
 // "quorvane" in $XDG_CONFIG_HOME, or in ~/.config when that is not set.
 std::string UserConfigurationFolder();
 

@@ -3,6 +3,7 @@
 // lock go when the process ends, however it ends.
 #include "platform/core/InstanceFolder.h"
 
+#include "platform/core/ConfigurationFolder.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
@@ -14,7 +15,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,15 +40,9 @@ std::optional<std::string> environment(const char* name) {
     return std::string(value);
 }
 
-std::string homeFolder() {
-    if (std::optional<std::string> home = environment("HOME")) return *home;
-    const passwd* user = ::getpwuid(::geteuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-}
-
 std::string cacheFolder() {
     std::optional<std::string> cache = environment("XDG_CACHE_HOME");
-    if (!cache || cache->front() != '/') cache = homeFolder() + "/.cache";
+    if (!cache || cache->front() != '/') cache = HomeFolder() + "/.cache";
     ::mkdir(cache->c_str(), CacheFolderMode);
     return *cache;
 }

@@ -40,10 +40,6 @@ constexpr int titleButtonsRoom = 60;
 // "Quorvane" takes some 60 columns in the manager's title font; "Q…" a dozen.
 constexpr int wholeTitleColumns = 40;
 
-bool isInk(const Rgb& Colour) {
-    return std::max({Colour.red, Colour.green, Colour.blue}) < 100;
-}
-
 bool isTitleText(const Rgb& Colour) {
     return std::min({Colour.red, Colour.green, Colour.blue}) > 220;
 }
@@ -173,16 +169,6 @@ TEST_F(LanguageDisplayTest, TheGermanColourPageShowsItsCaptionsWhole) {
                                   }))
         << "the check box's text ends at " << inkEnd - checkBox.Left << " of " << needed.cx
         << ", or the clipboard label is covered";
-}
-
-// The About box, opened from the Help menu with its last item; its screen
-// rectangle, if it came.
-std::optional<TRect> openAboutBox(DisplayedProgram& Program, HeadlessTwin& Twin) {
-    constexpr UINT helpMenu = 2;
-    if (!Program.ClickToOpenPopUp(Twin.MenuBarItem(helpMenu))) return std::nullopt;
-    Program.Key("Up");
-    Program.Key("Return");
-    return Program.WindowOfWidth(aboutWidth);
 }
 
 // The About box is modal and unmanaged: the window manager sends Alt+F4 to

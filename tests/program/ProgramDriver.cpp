@@ -17,6 +17,7 @@
 #include "unicode/TntComCtrls.h"
 #include "unicode/TntForms.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -106,6 +107,10 @@ Rgb pixelOf(GdkPixbuf* Shot, int X, int Y) {
 Rgb rgbOf(Pixel Value) {
     const COLORREF colour = ColorRefFromPixel(Value & PixelColourMask);
     return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+bool isInk(const Rgb& Colour) {
+    return std::max({Colour.red, Colour.green, Colour.blue}) < 100;
 }
 
 // ---- The program on its X server ----
@@ -524,4 +529,12 @@ bool HeadlessTwin::areaLooksTheSame(const TRect& Area, GdkPixbuf* Shot) {
         for (int x = Area.Left; x < Area.Right; ++x)
             if (rgbOf(drawn->At(x - window.Left, y - window.Top)) != pixelOf(Shot, x, y)) return false;
     return true;
+}
+
+std::optional<TRect> openAboutBox(DisplayedProgram& Program, HeadlessTwin& Twin) {
+    constexpr UINT helpMenu = 2;
+    if (!Program.ClickToOpenPopUp(Twin.MenuBarItem(helpMenu))) return std::nullopt;
+    Program.Key("Up");
+    Program.Key("Return");
+    return Program.WindowOfWidth(aboutWidth);
 }

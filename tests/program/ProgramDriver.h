@@ -58,6 +58,8 @@ std::string readFile(const std::filesystem::path& File);
 
 Rgb pixelOf(GdkPixbuf* Shot, int X, int Y);
 Rgb rgbOf(Pixel Value);
+// Text drawn in black on a light ground.
+bool isInk(const Rgb& Colour);
 
 // How a test's copy of the program folder is set up: the test library's
 // contents, the library the settings open, the window's bounds, and whether
@@ -202,3 +204,7 @@ private:
 
     std::unique_ptr<TMainForm> form_;
 };
+
+// The About box, opened from the Help menu with its last item; its screen
+// rectangle, if it came.
+std::optional<TRect> openAboutBox(DisplayedProgram& Program, HeadlessTwin& Twin);

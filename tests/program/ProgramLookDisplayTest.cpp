@@ -24,11 +24,6 @@
 
 namespace {
 
-// Text drawn in black on a light ground.
-bool isInk(const Rgb& Colour) {
-    return std::max({Colour.red, Colour.green, Colour.blue}) < 100;
-}
-
 bool isRed(const Rgb& Colour) {
     return Colour.red > 200 && Colour.green < 60 && Colour.blue < 60;
 }
@@ -223,13 +218,7 @@ TEST_F(ProgramLookDisplayTest, ThePickersDropDownOffersItsEntriesAndOpensTheComb
 }
 
 TEST_F(ProgramLookDisplayTest, TheAboutBoxShowsItsLastLineWhole) {
-    RECT help{};
-    GetMenuItemRect(twin->Handle(), GetMenu(twin->Handle()), 2, &help);
-    ASSERT_TRUE(program->ClickToOpenPopUp(TPoint{(help.Left + help.Right) / 2, (help.Top + help.Bottom) / 2}))
-        << "the Help menu did not open";
-    program->Key("Up");
-    program->Key("Return");
-    const std::optional<TRect> about = program->WindowOfWidth(aboutWidth);
+    const std::optional<TRect> about = openAboutBox(*program, *headless);
     ASSERT_TRUE(about) << "no About box " << aboutWidth << " wide";
     // "Memory in Use:" is the lowest text of the box; its lowest ink must
     // lie above the box's bottom edge, with a row of ground below it.

@@ -112,9 +112,7 @@ bool WearsTheDesktopTheme(DisplayedProgram& Program, const std::string& Caption,
     if (!dialog) return false;
     // The dialog may be larger than the screen.
     const TRect screen{0, 0, gdk_pixbuf_get_width(Shot), gdk_pixbuf_get_height(Shot)};
-    const TRect shown{std::max(dialog->Left, screen.Left), std::max(dialog->Top, screen.Top),
-                      std::min(dialog->Right, screen.Right), std::min(dialog->Bottom, screen.Bottom)};
-    return longestBlackRun(Shot, shown) < longestBlackInANote;
+    return longestBlackRun(Shot, IntersectRects(*dialog, screen)) < longestBlackInANote;
 }
 
 // Whether the title list shows item `Index` chosen: the highlight's colour at
@@ -420,7 +418,7 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ASSERT_TRUE(program.WaitToSee("14-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    pickDemoScript(program, twin, category, title);
+    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title));
     ASSERT_TRUE(
         program.WaitToSee("14-title", [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, title, shot); }));
     // The wizard open while the scripts change, as a user keeps it.
@@ -847,7 +845,7 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    pickDemoScript(program, twin, category, title);
+    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title));
     ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-title"))
         << "the closed wizard does not show below the page";
     ToggleWizard(program, twin);
@@ -907,7 +905,7 @@ TEST_F(WholeProgramDisplayTest, TheWheelScrollsTheWizardUnderThePointerWhileTheF
     const auto [category, title] = *place;
     ASSERT_TRUE(program.WaitToSee("wheel-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
-    pickDemoScript(program, twin, category, title);
+    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title));
     ToggleWizard(program, twin);
     ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-wizard")) << "the wizard did not open";
     program.Click(HeadlessTwin::CentreOf(form.RemarksEdit));

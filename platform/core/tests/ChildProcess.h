@@ -2,6 +2,7 @@
 // needs the folder permissions that root passes, with folders both may use.
 #pragma once
 
+#include "ScopedEnvironment.h"
 #include "TestFolder.h"
 
 #include <cstdlib>
@@ -63,21 +64,10 @@ inline void closeFolderToNewFiles(const TestFolder& folder, const std::string& n
 // copy, at a folder of the test's own that the child may write as well.
 class ConfigurationFolderIn {
 public:
-    explicit ConfigurationFolderIn(const TestFolder& folder) {
-        if (const char* old = std::getenv(Variable)) old_ = old;
-        ::setenv(Variable, folder.path().c_str(), 1);
+    explicit ConfigurationFolderIn(const TestFolder& folder) : variable_("XDG_CONFIG_HOME", folder.path()) {
         ::chmod(folder.path().c_str(), 0777);
-    }
-    ConfigurationFolderIn(const ConfigurationFolderIn&) = delete;
-    ConfigurationFolderIn& operator=(const ConfigurationFolderIn&) = delete;
-    ~ConfigurationFolderIn() {
-        if (old_)
-            ::setenv(Variable, old_->c_str(), 1);
-        else
-            ::unsetenv(Variable);
     }
 
 private:
-    static constexpr const char* Variable = "XDG_CONFIG_HOME";
-    std::optional<std::string> old_;
+    ScopedEnvironment variable_;
 };
