@@ -26,6 +26,13 @@ std::string UserConfigurationFolder() {
     return base + "/quorvane";
 }
 
+std::string UserCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const std::string folder = xdg && *xdg == '/' ? std::string(xdg) : HomeFolder() + "/.cache";
+    ::mkdir(folder.c_str(), PrivateFolderMode);
+    return folder;
+}
+
 bool CreatePrivateFolders(const std::filesystem::path& folder) {
     std::error_code ignored;
     if (folder.empty() || std::filesystem::is_directory(folder, ignored)) return true;

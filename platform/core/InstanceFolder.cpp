@@ -27,8 +27,6 @@ namespace {
 // no other process can take a folder for an ended one's before its lock.
 constexpr const char* InstancePrefix = "instance-";
 constexpr const char* UnlockedPrefix = ".new-";
-// The XDG base directory rules: a missing cache folder is made private.
-constexpr mode_t CacheFolderMode = S_IRWXU;
 
 bool hasPrefix(const char* name, const char* prefix) {
     return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
@@ -38,13 +36,6 @@ std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return std::nullopt;
     return std::string(value);
-}
-
-std::string cacheFolder() {
-    std::optional<std::string> cache = environment("XDG_CACHE_HOME");
-    if (!cache || cache->front() != '/') cache = HomeFolder() + "/.cache";
-    ::mkdir(cache->c_str(), CacheFolderMode);
-    return *cache;
 }
 
 // The files a program leaves are plain files; a folder it did not make
@@ -179,7 +170,7 @@ std::vector<AnsiString> TemporaryPlaces() {
     places.push_back(SystemTempBase());
     if (std::optional<std::string> runtime = environment("XDG_RUNTIME_DIR"))
         places.push_back(FromNativeFileName(*runtime));
-    places.push_back(FromNativeFileName(cacheFolder()));
+    places.push_back(FromNativeFileName(UserCacheFolder()));
     return places;
 }
 

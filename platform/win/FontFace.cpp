@@ -7,6 +7,7 @@
 #include "platform/win/FontFace.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/win/FontMatchCache.h"
 #include "platform/win/GdiObjects.h"
 #include "platform/win/Profile.h"
 
@@ -137,12 +138,6 @@ Design designByPitch(const LOGFONTW& logFont) {
 
 // ---- fontconfig ----
 
-struct FontFile {
-    std::string path;
-    int index = 0;
-    std::string family;
-};
-
 // Fontconfig's best match for the pattern in the weight and slant asked for;
 // the caller destroys both.
 FcPattern* bestMatch(FcPattern* pattern, bool bold, bool italic) {
@@ -162,8 +157,6 @@ std::optional<FontFile> fileOf(FcPattern* match) {
     FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
     return file;
 }
-
-using FontMatches = std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>>;
 
 // Fontconfig's file for the family in the weight and slant asked for.
 std::optional<FontFile> findFontFile(const std::string& family, bool bold, bool italic) {
@@ -193,14 +186,22 @@ FontMatches findStandIns() {
 }
 
 struct FontsRead {
-    bool ready = false;
+    // Fontconfig was loaded for the stand-ins, not spared by the cache.
+    bool loaded = false;
     FontMatches standIns;
 };
 
 FontsRead readFonts() {
     FontsRead read;
-    read.ready = FcInit() == FcTrue;
-    if (read.ready) read.standIns = findStandIns();
+    const std::string cache = FontMatchCacheFile();
+    if (std::optional<FontMatches> kept = ReadFontMatchCache(cache)) {
+        read.standIns = std::move(*kept);
+        return read;
+    }
+    read.loaded = FcInit() == FcTrue;
+    if (!read.loaded) return read;
+    read.standIns = findStandIns();
+    WriteFontMatchCache(cache, read.standIns);
     return read;
 }
 
@@ -210,27 +211,30 @@ std::shared_future<FontsRead>& fontsRead() {
     return reading;
 }
 
+// The matches found so far, from the first call on with the stand-ins of a
+// reading begun ahead.
 FontMatches& fontMatches() {
-    static FontMatches matches;
+    static FontMatches matches = [] {
+        std::shared_future<FontsRead>& reading = fontsRead();
+        return reading.valid() ? reading.get().standIns : FontMatches{};
+    }();
     return matches;
 }
 
+// Loaded on the first match that the stand-ins do not answer.
 bool fontconfigReady() {
     static bool ready = [] {
         std::shared_future<FontsRead>& reading = fontsRead();
-        if (!reading.valid()) return FcInit() == FcTrue;
-        const FontsRead& read = reading.get();
-        fontMatches().insert(read.standIns.begin(), read.standIns.end());
-        return read.ready;
+        return (reading.valid() && reading.get().loaded) || FcInit() == FcTrue;
     }();
     return ready;
 }
 
 std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool italic) {
-    if (!fontconfigReady()) return std::nullopt;
     FontMatches& matches = fontMatches();
     auto key = std::make_tuple(family, bold, italic);
     if (auto found = matches.find(key); found != matches.end()) return found->second;
+    if (!fontconfigReady()) return std::nullopt;
     return matches.emplace(key, findFontFile(family, bold, italic)).first->second;
 }
 
