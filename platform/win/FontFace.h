@@ -73,10 +73,12 @@ private:
     std::unordered_map<std::string, std::unique_ptr<FreeTypeFace>> linkedFaces_;
 };
 
-// Reads the system's font configuration on a thread of its own, and finds
-// the files of the faces that stand in for the Windows ones, so that a
-// program starting its desktop meanwhile does not wait for them at its first
-// text. Call before any text is drawn or measured; later calls do nothing.
+// Finds the files of the faces that stand in for the Windows ones on a
+// thread of its own, so that a program starting its desktop meanwhile does
+// not wait for them at its first text: read back from the user's cache
+// folder while nothing fontconfig reads has changed, else from fontconfig and
+// kept there for the next start. Call before any text is drawn or measured;
+// later calls do nothing.
 void StartReadingFonts();
 
 struct DeviceContext;

@@ -1,12 +1,16 @@
 #include "platform/win/FontMatchCache.h"
 
+#include "platform/win/FontFace.h"
+
 #include "platform/core/tests/ScopedEnvironment.h"
 #include "platform/core/tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -89,6 +93,21 @@ TEST_F(FontMatchCacheTest, MatchesThatATabOrLineBreakWouldSplitAreNotKept) {
     matches.emplace(std::make_tuple("Tab\tSans", false, false), std::nullopt);
     WriteFontMatchCache(cache, matches);
     EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
+TEST_F(FontMatchCacheTest, TheStandInsReadAheadAreKeptForTheNextStart) {
+    ScopedEnvironment cacheHome{"XDG_CACHE_HOME", folder / "home-cache"};
+    StartReadingFonts();
+    const std::string kept = folder / "home-cache/quorvane/font-matches";
+    std::optional<FontMatches> read;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !read && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+        read = ReadFontMatchCache(kept);
+    ASSERT_TRUE(read) << "nothing was kept";
+    for (bool bold : {false, true})
+        for (bool italic : {false, true})
+            EXPECT_TRUE(read->contains(std::make_tuple("Liberation Sans", bold, italic)));
 }
 
 } // namespace
