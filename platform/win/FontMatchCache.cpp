@@ -30,8 +30,8 @@ using Fields = std::vector<std::string>;
 
 std::string joined(const Fields& fields) {
     std::string line;
-    for (const std::string& field : fields)
-        line += (line.empty() ? "" : "\t") + field;
+    for (std::size_t index = 0; index < fields.size(); ++index)
+        line += (index ? "\t" : "") + fields[index];
     return line;
 }
 
