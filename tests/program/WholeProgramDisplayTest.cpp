@@ -521,10 +521,13 @@ TEST_F(WholeProgramDisplayTest, AnExpandedPaletteShowsAboveTheColourHelp) {
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
     program.Click(twin.TabItem(ColourTab));
     twin.ShowTab(ColourTab);
-    const TRect helpArea = HeadlessTwin::ShownPartOf(help);
+    // The page's scroll indicator shows at its right edge as it loads, then
+    // fades, later on a busy machine than any wait for the page to stay the
+    // same: the help is compared without that strip.
+    TRect helpArea = HeadlessTwin::ShownPartOf(help);
+    helpArea.Right -= GetSystemMetrics(SM_CXVSCROLL);
     // The help's text is black on the page; our window shows nothing black
-    // there. The page's scroll indicator shows as it loads, then fades: the
-    // help is taken once it stays the same.
+    // there. The help is taken once it stays the same.
     constexpr int enoughText = 200;
     std::vector<Rgb> helpShown;
     const auto showsTheHelp = [&](GdkPixbuf* shot) { return pixelsIn(shot, helpArea) == helpShown; };
