@@ -95,6 +95,16 @@ protected:
         setenv("TMPDIR", folder.Path().c_str(), 1);
     }
     std::filesystem::path library() const { return folder.Path() / "program" / libraryName; }
+
+    // Where the About box came up over the program; the test fails when the
+    // program or the box did not come.
+    static void openTheAboutBox(DisplayedProgram& program, HeadlessTwin& twin, TRect& about) {
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(program.FindWindow()) << program.Errors();
+        const std::optional<TRect> opened = openAboutBox(program, twin);
+        ASSERT_TRUE(opened) << "no About box " << aboutWidth << " wide";
+        about = *opened;
+    }
 };
 
 // The box for a language file chosen on the settings page that can't be read
@@ -176,15 +186,13 @@ TEST_F(LanguageDisplayTest, TheGermanColourPageShowsItsCaptionsWhole) {
 TEST_F(LanguageDisplayTest, AltF4WhileTheAboutBoxIsOpenLeavesTheProgramRunning) {
     if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
     DisplayedProgram program(folder.Path(), {.WindowManager = true});
-    ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.FindWindow()) << program.Errors();
     HeadlessTwin twin(library());
-    const std::optional<TRect> about = openAboutBox(program, twin);
-    ASSERT_TRUE(about) << "no About box " << aboutWidth << " wide";
+    TRect about;
+    ASSERT_NO_FATAL_FAILURE(openTheAboutBox(program, twin, about));
     program.Key("alt+F4");
     // Both windows stay: the main window's menu bar, and the box's gradient,
     // red at its top right corner.
-    const TPoint inTheBox{about->Right - 5, about->Top + 5};
+    const TPoint inTheBox{about.Right - 5, about.Top + 5};
     EXPECT_TRUE(program.KeepsSeeing("about-alt-f4", [&](GdkPixbuf* shot) {
         return twin.MenuBarLooksTheSame(shot) && pixelOf(shot, inTheBox.x, inTheBox.y) != Rgb{0, 0, 0};
     })) << "the program closed under its About box";
@@ -198,16 +206,14 @@ TEST_F(LanguageDisplayTest, AltF4WhileTheAboutBoxIsOpenLeavesTheProgramRunning) 
 TEST_F(LanguageDisplayTest, AClickOnTheAboutBoxClosesItAfterTheFocusWentAwayAndCameBack) {
     if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
     DisplayedProgram program(folder.Path(), {.WindowManager = true});
-    ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.FindWindow()) << program.Errors();
     HeadlessTwin twin(library());
-    const std::optional<TRect> about = openAboutBox(program, twin);
-    ASSERT_TRUE(about) << "no About box " << aboutWidth << " wide";
+    TRect about;
+    ASSERT_NO_FATAL_FAILURE(openTheAboutBox(program, twin, about));
     // The bare desktop right of the main window, then the main window's
     // category list, left of the box.
     program.Click(TPoint{windowBounds.Right + 40, windowBounds.Top + 300});
     program.Click(HeadlessTwin::CentreOf(twin.Form().TitleBox));
-    program.Click(TPoint{about->Left + 250, about->Top + 80});
+    program.Click(TPoint{about.Left + 250, about.Top + 80});
     EXPECT_TRUE(program.WindowOfWidthGone(aboutWidth)) << "the About box stayed open";
     program.SaveShot("about-click-after-focus");
 }
