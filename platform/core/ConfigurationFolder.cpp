@@ -20,15 +20,17 @@ std::string HomeFolder() {
     return entry && entry->pw_dir ? entry->pw_dir : "/tmp";
 }
 
+std::string BaseFolder(const char* Variable, const char* UnderHome) {
+    const char* value = std::getenv(Variable);
+    return value && *value == '/' ? std::string(value) : HomeFolder() + "/" + UnderHome;
+}
+
 std::string UserConfigurationFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = xdg && *xdg == '/' ? std::string(xdg) : HomeFolder() + "/.config";
-    return base + "/quorvane";
+    return BaseFolder("XDG_CONFIG_HOME", ".config") + "/quorvane";
 }
 
 std::string UserCacheFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const std::string folder = xdg && *xdg == '/' ? std::string(xdg) : HomeFolder() + "/.cache";
+    const std::string folder = BaseFolder("XDG_CACHE_HOME", ".cache");
     ::mkdir(folder.c_str(), PrivateFolderMode);
     return folder;
 }

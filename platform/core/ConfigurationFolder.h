@@ -11,6 +11,10 @@
 // neither names one.
 std::string HomeFolder();
 
+// The folder the desktop's base directory variable names when it holds an
+// absolute path, else `UnderHome` in the home folder.
+std::string BaseFolder(const char* Variable, const char* UnderHome);
+
 // "quorvane" in $XDG_CONFIG_HOME, or in ~/.config when that is not set.
 std::string UserConfigurationFolder();
 

@@ -61,23 +61,18 @@ std::string stampOf(const std::string& path) {
            std::to_string(status.st_ctim.tv_nsec);
 }
 
-std::string variableOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value && *value == '/' ? std::string(value) : fallback;
-}
-
 // The places the usual configuration reads from the user's home, which can
 // appear after the matches are kept.
 std::vector<std::string> userPlaces() {
     const std::string home = HomeFolder();
-    const std::string configuration = variableOr("XDG_CONFIG_HOME", home + "/.config") + "/fontconfig";
+    const std::string configuration = BaseFolder("XDG_CONFIG_HOME", ".config") + "/fontconfig";
     return {configuration,
             configuration + "/fonts.conf",
             configuration + "/conf.d",
             home + "/.fonts.conf",
             home + "/.fonts.conf.d",
             home + "/.fonts",
-            variableOr("XDG_DATA_HOME", home + "/.local/share") + "/fonts"};
+            BaseFolder("XDG_DATA_HOME", ".local/share") + "/fonts"};
 }
 
 void takeAll(std::set<std::string>& paths, FcStrList* list) {
