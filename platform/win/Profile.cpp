@@ -3,6 +3,7 @@
 // here is the calls' buffers, their truncation rules and their errors.
 #include "platform/win/Profile.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/ConfigurationFolder.h"
 #include "platform/core/FileUtils.h"
@@ -170,9 +171,24 @@ FileStamp stampOf(const std::string& path) {
     return {path, true, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_size};
 }
 
+// A form's reading makes hundreds of fonts within a few milliseconds: the
+// file is looked at again only after a while. The program's own writes are
+// seen at once; an edit from outside reaches the fonts made a moment later.
+constexpr DWORD StampLookMilliseconds = 250;
+
 struct ValueCache {
     FileStamp stamp;
+    std::optional<DWORD> stampTakenAt;
     std::map<std::pair<AnsiString, AnsiString>, std::optional<AnsiString>> values;
+
+    void lookAtFile(const std::string& path) {
+        const DWORD now = ClockMilliseconds();
+        if (stampTakenAt && stamp.path == path && now - *stampTakenAt < StampLookMilliseconds) return;
+        FileStamp current = stampOf(path);
+        if (!(current == stamp)) values.clear();
+        stamp = std::move(current);
+        stampTakenAt = now;
+    }
 };
 
 std::mutex& valueCacheMutex() {
@@ -183,6 +199,11 @@ std::mutex& valueCacheMutex() {
 ValueCache& valueCache() {
     static ValueCache cache;
     return cache;
+}
+
+void forgetProfileValues() {
+    std::lock_guard lock(valueCacheMutex());
+    valueCache() = ValueCache{};
 }
 
 } // namespace
@@ -217,6 +238,7 @@ BOOL WriteProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value) {
         // The reader left the reason of the failed write in the last error.
         return FALSE;
     }
+    forgetProfileValues();
     return TRUE;
 }
 
@@ -228,10 +250,9 @@ BOOL WriteProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value) {
 std::optional<AnsiString> ProfileValue(const AnsiString& section, const AnsiString& key) {
     const DWORD lastError = GetLastError();
     const std::string path = profileFile();
-    const FileStamp stamp = stampOf(path);
     std::lock_guard lock(valueCacheMutex());
     ValueCache& cache = valueCache();
-    if (!(cache.stamp == stamp)) cache = ValueCache{stamp, {}};
+    cache.lookAtFile(path);
     const auto name = std::make_pair(LowerCase(section), LowerCase(key));
     auto found = cache.values.find(name);
     if (found == cache.values.end()) {
@@ -245,6 +266,9 @@ std::optional<AnsiString> ProfileValue(const AnsiString& section, const AnsiStri
 }
 
 void SetProfileFile(const std::string& nativePath) {
-    std::lock_guard lock(profileMutex());
-    profileFileOverride() = nativePath;
+    {
+        std::lock_guard lock(profileMutex());
+        profileFileOverride() = nativePath;
+    }
+    forgetProfileValues();
 }

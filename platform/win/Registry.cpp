@@ -653,7 +653,7 @@ public:
         LSTATUS status = loadError_;
         if (status == ERROR_SUCCESS) {
             int error = keepDamagedFile();
-            if (error == 0) error = writeAtomically(linkTarget(filePath_), registryText(*userRoot_));
+            if (error == 0) error = save(registryText(*userRoot_));
             if (error != 0) status = OSErrorFromErrno(error);
         }
         if (status != ERROR_SUCCESS) undo();
@@ -661,6 +661,18 @@ public:
     }
 
 private:
+    // A value set to what it already held leaves the file's text as it is:
+    // the file is only marked written, as rewriting it would, without the
+    // wait for the disk that a rewrite takes.
+    int save(const std::string& text) {
+        const std::string target = linkTarget(filePath_);
+        std::string onDisk;
+        if (readWholeFile(target, onDisk) == 0 && onDisk == text &&
+            ::utimensat(AT_FDCWD, target.c_str(), nullptr, 0) == 0)
+            return 0;
+        return writeAtomically(target, text);
+    }
+
     const KeyPointer& userRoot() {
         if (!userRoot_) load();
         return userRoot_;

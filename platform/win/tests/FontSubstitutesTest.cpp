@@ -1,6 +1,7 @@
 #include "platform/win/Profile.h"
 
 #include "TestCanvas.h"
+#include "platform/core/Clock.h"
 #include "platform/core/tests/TestFolder.h"
 #include "platform/win/Fonts.h"
 #include "platform/win/TextOut.h"
@@ -55,6 +56,18 @@ TEST_F(FontSubstitutesTest, AFaceWithASubstituteDrawsAsTheSubstituteAndFollowsIt
     // A known face is renamed too.
     substitute("Arial", "Courier New");
     EXPECT_EQ(drawn("Arial"), mono);
+}
+
+// The file is looked at again only a moment after it was last looked at, so
+// that the hundreds of fonts a form makes cost one look.
+TEST_F(FontSubstitutesTest, AnEditByAnotherProgramReachesTheFontsMadeAMomentLater) {
+    UseSteppedClock(true);
+    const std::string sans = drawn("Arial"), mono = drawn("Courier New");
+    EXPECT_EQ(drawn(testFace), sans);
+    folder.write("win.ini", std::string("[FontSubstitutes]\r\n") + testFace + "=Courier New\r\n");
+    AdvanceClock(250);
+    EXPECT_EQ(drawn(testFace), mono);
+    UseSteppedClock(false);
 }
 
 TEST_F(FontSubstitutesTest, AnEntryForACharacterSetTakesFontsOfThatSetFirst) {

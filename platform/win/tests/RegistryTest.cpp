@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <vector>
 
@@ -421,4 +422,32 @@ TEST_F(RegistryTest, KeyNamesThatNoCallCanAddressAreRefused) {
     RegCloseKey(create(software, "Added"));
     RegCloseKey(software);
     EXPECT_EQ(folder.read("config/quorvane/registry.bak"), text);
+}
+
+// The program sets the same value at every start: the file is then only
+// marked written, not replaced, while a changed value replaces it.
+TEST_F(RegistryTest, AValueSetToWhatItHoldsMarksTheFileWrittenWithoutReplacingIt) {
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Quorvane");
+    const auto set = [&](const char* text) {
+        return RegSetValueExA(key, "AppDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                              static_cast<DWORD>(std::strlen(text) + 1));
+    };
+    struct stat before {}, after {};
+    ASSERT_EQ(set("/opt/quorvane"), ERROR_SUCCESS);
+    const timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimes(registryFile.c_str(), longAgo), 0);
+    const std::string text = folder.read("config/quorvane/registry");
+    ASSERT_EQ(stat(registryFile.c_str(), &before), 0);
+
+    ASSERT_EQ(set("/opt/quorvane"), ERROR_SUCCESS);
+    ASSERT_EQ(stat(registryFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_GT(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(folder.read("config/quorvane/registry"), text);
+
+    ASSERT_EQ(set("/usr/local/quorvane"), ERROR_SUCCESS);
+    ASSERT_EQ(stat(registryFile.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_NE(folder.read("config/quorvane/registry").find("/usr/local/quorvane"), std::string::npos);
+    RegCloseKey(key);
 }
