@@ -450,6 +450,15 @@ void invalidateCovers(Parts& parts, const DesktopRect& content) {
     }
 }
 
+// GTK gives a shown window a new size in its main loop's layout phase, which
+// a program busy between two messages (flying a caption across the screen,
+// say) never lets run: the window would keep its old size, and DrawNow draw
+// no more of it. A pop-up has no window manager to ask first, so GTK sizes
+// its X window and widgets at once when asked to.
+void settleShownPopUp(Parts& parts) {
+    if (gtk_widget_get_visible(parts.window)) gtk_container_check_resize(GTK_CONTAINER(parts.window));
+}
+
 } // namespace
 
 // ---- Cursors ----
@@ -554,13 +563,16 @@ void DesktopWindow::Place(const DesktopRect& content) {
     Parts& parts = *parts_;
     GtkWindow* window = GTK_WINDOW(parts.window);
     int width = std::max(content.width, 1), height = std::max(content.height, 1);
-    gtk_window_move(window, content.x, content.y);
     if (parts.resizable) {
         gtk_widget_set_size_request(parts.canvas, 1, 1);
         gtk_window_resize(window, width, height);
     } else {
         gtk_widget_set_size_request(parts.canvas, width, height);
     }
+    // Sized where it is, then moved: moved first, a shown pop-up would for a
+    // moment lie at its new place with its old size, over what lies beside.
+    if (kind_ == DesktopWindowKind::PopUp) settleShownPopUp(parts);
+    gtk_window_move(window, content.x, content.y);
 }
 
 void DesktopWindow::Show(bool visible) {

@@ -1,0 +1,217 @@
+// The caption that DrawAnimatedRects flies, on the desktop backend and a
+// private X server. The flight pumps no messages, so GTK's main loop never
+// runs between its frames: each frame must reach the screen at its own size
+// and place, caption and text drawn, from the drawing the frame asks for.
+// What the screen shows is read on the backend's own connection, which the
+// server answers after everything the backend sent before.
+#include "platform/backend/Backend.h"
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/tests/PrivateXServer.h"
+#include "platform/win/DefWindowProc.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/Messages.h"
+#include "platform/win/NonClient.h"
+#include "platform/win/SysColors.h"
+#include "platform/win/WindowPlacement.h"
+#include "platform/win/WindowPos.h"
+#include "platform/win/WindowProcedures.h"
+#include "platform/win/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr UINT postedBeforeTheFlight = WM_APP + 1;
+constexpr DWORD pumpTimeout = 10000;
+constexpr DWORD pumpInterval = 20;
+constexpr int frameCount = 11;
+// Around a frame, far enough to see where the bar ends.
+constexpr int margin = 4;
+
+// One frame of the flight: where the window system put the bar, and the
+// screen around it just before the next frame moved it on.
+struct SeenFrame {
+    TRect bar;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::shared_ptr<PixelSurface> screen;
+};
+
+std::vector<SeenFrame> seenFrames;
+
+bool isCaptionBar(HWND window) {
+    char16_t name[32] = {};
+    return GetClassNameW(window, name, 32) > 0 && WideString(name) == AnimatedCaptionClass;
+}
+
+void lookAtScreen(SeenFrame& frame) {
+    const TRect around{frame.bar.Left - margin, frame.bar.Top - margin, frame.bar.Right + margin,
+                       frame.bar.Bottom + margin};
+    frame.screen = std::make_shared<PixelSurface>(around.Right, around.Bottom);
+    CurrentBackend().ReadScreen(around, *frame.screen);
+}
+
+LRESULT watchCaptionBar(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code >= 0 && isCaptionBar(sent->hwnd)) {
+        // The bar is about to move on, or to go: the last frame is on the screen.
+        if (sent->message == WM_WINDOWPOSCHANGING && !seenFrames.empty() && !seenFrames.back().screen)
+            lookAtScreen(seenFrames.back());
+        if (sent->message == WM_WINDOWPOSCHANGED && IsWindowVisible(sent->hwnd)) {
+            SeenFrame frame;
+            GetWindowRect(sent->hwnd, &frame.bar);
+            frame.style = static_cast<DWORD>(GetWindowLongW(sent->hwnd, GWL_STYLE));
+            frame.exStyle = static_cast<DWORD>(GetWindowLongW(sent->hwnd, GWL_EXSTYLE));
+            seenFrames.push_back(frame);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool postedMessageArrived = false;
+
+LRESULT mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == postedBeforeTheFlight) postedMessageArrived = true;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The desktop backend on a private X server, for the whole process: GTK
+// opens its display once, and must not lose it before the process ends.
+GtkBackend* desktopBackend() {
+    static const std::shared_ptr<GtkBackend> backend = []() -> std::shared_ptr<GtkBackend> {
+        static const PrivateXServer* server = new PrivateXServer;
+        if (server->Display().empty()) return nullptr;
+        setenv("DISPLAY", server->Display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        std::shared_ptr<GtkBackend> opened = GtkBackend::Open();
+        if (opened) InstallAsBackend(opened);
+        return opened;
+    }();
+    return backend.get();
+}
+
+void pumpUntil(const std::function<bool()>& done) {
+    const DWORD started = CurrentMilliseconds();
+    while (!done() && CurrentMilliseconds() - started < pumpTimeout) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        WaitForMessages(pumpInterval);
+    }
+}
+
+struct Flight {
+    const char* name;
+    TRect from;
+    TRect to;
+};
+
+TRect centreOf(const TRect& rect) {
+    const int x = (rect.Left + rect.Right) / 2, y = (rect.Top + rect.Bottom) / 2;
+    return {x, y, x, y};
+}
+
+// The caption's band on the screen, without its last row (a line of the face colour).
+TRect captionBandOf(const SeenFrame& frame) {
+    const NonClientLayout layout =
+        LayoutNonClient(frame.style, frame.exStyle, frame.bar.Width(), frame.bar.Height());
+    const TRect& caption = layout.caption;
+    return {frame.bar.Left + caption.Left, frame.bar.Top + caption.Top, frame.bar.Left + caption.Right,
+            frame.bar.Top + caption.Bottom - 1};
+}
+
+// The band's top row and right column are the caption's colour, the text
+// is drawn in it, and the screen just beyond the bar is not the caption's:
+// the bar is on the screen as wide and as tall as the frame, and no more.
+void expectWholeBarOnScreen(const SeenFrame& frame, const TRect& band, Pixel caption) {
+    ASSERT_TRUE(frame.screen) << "the bar was never seen";
+    const auto at = [&](int x, int y) { return frame.screen->At(x, y) & PixelColourMask; };
+    int captionRow = 0, captionColumn = 0, text = 0;
+    for (int x = band.Left; x < band.Right; ++x)
+        captionRow += at(x, band.Top) == caption;
+    for (int y = band.Top; y < band.Bottom; ++y) {
+        captionColumn += at(band.Right - 1, y) == caption;
+        for (int x = band.Left; x < band.Right; ++x)
+            text += at(x, y) != caption;
+    }
+    EXPECT_EQ(captionRow, band.Width()) << "the bar is narrower on the screen";
+    EXPECT_EQ(captionColumn, band.Height()) << "the bar is lower on the screen";
+    EXPECT_GT(text, 0) << "the caption has no text";
+    const int middleX = (band.Left + band.Right) / 2, middleY = (band.Top + band.Bottom) / 2;
+    EXPECT_NE(at(frame.bar.Right + margin / 2, middleY), caption) << "the bar is wider on the screen";
+    EXPECT_NE(at(middleX, frame.bar.Bottom + margin / 2), caption) << "the bar is taller on the screen";
+}
+
+class CaptionFlightDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        backend = desktopBackend();
+        ASSERT_NE(backend, nullptr) << "the private X server could not be opened";
+        WNDCLASSW mainClass{};
+        mainClass.lpfnWndProc = WindowProcFromFunction(mainWindowProcedure);
+        mainClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        mainClass.lpszClassName = u"CaptionFlightMain";
+        RegisterClassW(&mainClass);
+        // Beside the flight: where the bar leaves, the X server draws the desktop again.
+        mainWindow = CreateWindowExW(0, u"CaptionFlightMain", u"Flight", WS_POPUP | WS_VISIBLE, 600, 450, 300,
+                                     200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(mainWindow, nullptr);
+        pumpUntil([&] { return backend->HasBeenDrawn(mainWindow); });
+        ASSERT_TRUE(backend->HasBeenDrawn(mainWindow)) << "the main window never showed";
+        hook = SetWindowsHookExW(WH_CALLWNDPROC, watchCaptionBar, nullptr, GetCurrentThreadId());
+    }
+
+    void TearDown() override {
+        if (hook) UnhookWindowsHookEx(hook);
+        if (mainWindow) DestroyWindow(mainWindow);
+    }
+
+    // Flies the main window's caption; false when a window procedure other
+    // than the bar's ran meanwhile: a message posted before waits for the
+    // next message loop.
+    bool flyUndisturbed(const Flight& flight) {
+        seenFrames.clear();
+        postedMessageArrived = false;
+        PostMessageW(mainWindow, postedBeforeTheFlight, 0, 0);
+        return DrawAnimatedRects(mainWindow, IDANI_CAPTION, &flight.from, &flight.to) &&
+               !postedMessageArrived;
+    }
+
+    GtkBackend* backend = nullptr;
+    HWND mainWindow = nullptr;
+    HHOOK hook = nullptr;
+};
+
+// Every frame big enough to hold a caption shows all of it; the last frame
+// lies on its target, as wide as it.
+TEST_F(CaptionFlightDisplayTest, EachFrameShowsTheWholeCaptionBarAtItsSizeAndPlace) {
+    const TRect bounds{100, 100, 500, 300};
+    for (const Flight& flight :
+         {Flight{"opening", centreOf(bounds), bounds}, Flight{"closing", bounds, centreOf(bounds)}}) {
+        SCOPED_TRACE(flight.name);
+        ASSERT_TRUE(flyUndisturbed(flight)) << "the flight ran our message loop";
+        ASSERT_EQ(seenFrames.size(), static_cast<std::size_t>(frameCount));
+        const Pixel caption = PixelFromColorRef(GetSysColor(COLOR_INACTIVECAPTION));
+        int framesWithCaption = 0;
+        for (std::size_t index = 0; index < seenFrames.size(); ++index) {
+            const TRect band = captionBandOf(seenFrames[index]);
+            if (band.Width() < 2 || band.Height() < 2) continue;
+            SCOPED_TRACE("frame " + std::to_string(index));
+            ++framesWithCaption;
+            expectWholeBarOnScreen(seenFrames[index], band, caption);
+        }
+        EXPECT_EQ(framesWithCaption, frameCount - 1) << "all frames but the empty one";
+        const SeenFrame& last = seenFrames.back();
+        EXPECT_EQ(last.bar.Left, flight.to.Left);
+        EXPECT_EQ(last.bar.Top, flight.to.Top);
+        EXPECT_EQ(last.bar.Width(), flight.to.Width());
+        pumpUntil([] { return postedMessageArrived; });
+    }
+}
+
+} // namespace
