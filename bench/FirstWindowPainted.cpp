@@ -69,7 +69,10 @@ bool FirstWindowPainted::drawingSeen() {
     while (XPending(connection_)) {
         XEvent event;
         XNextEvent(connection_, &event);
-        if (event.type == CreateNotify) {
+        // A main window is one the window manager frames: pop-ups (a splash,
+        // a menu, a caption flying out of a window as it opens) pass the
+        // manager by, whatever their names, and are not watched.
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
             XDamageCreate(connection_, event.xcreatewindow.window, XDamageReportNonEmpty);
             XFlush(connection_);
         } else if (event.type == damageEvents_ + XDamageNotify && seenByUser(event) &&
