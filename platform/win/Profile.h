@@ -33,6 +33,8 @@ BOOL WriteProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR value);
 // ---- For the window units ----
 
 // The value of a key as GetProfileString finds it, leaving the last error alone.
+// Values are kept between calls: WriteProfileString's changes show at once,
+// an edit of the file by another program a quarter of a second later at most.
 std::optional<AnsiString> ProfileValue(const AnsiString& section, const AnsiString& key);
 
 // The file of the profile: by default $QUORVANE_PROFILE_FILE, else "win.ini"
