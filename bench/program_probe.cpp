@@ -121,11 +121,9 @@ std::shared_ptr<Backend> openBackend() {
 #if __has_include("platform/backend/gtk/GtkBackend.h")
     const char* chosen = std::getenv("QUORVANE_BACKEND");
     if (chosen && std::string(chosen) == "gtk") {
-        std::shared_ptr<GtkBackend> desktop = GtkBackend::Open();
-        if (desktop) {
-            desktop->SetDrawnHandler(mainWindowPainted);
+        if (std::shared_ptr<Backend> desktop = GtkBackend::OpenStarting(
+                [](GtkBackend& opened) { opened.SetDrawnHandler(mainWindowPainted); }))
             return desktop;
-        }
     }
 #endif
     return std::make_shared<ReportingHeadlessBackend>();

@@ -35,22 +35,15 @@ bool headlessAsked() {
     return chosen && std::string(chosen) == "headless";
 }
 
-// The desktop backend when a display is there and it can be opened; null
-// otherwise, with a line on stderr saying why the windows stay in memory.
+// The desktop backend when a display is there and it can be opened; the
+// headless one otherwise, with a line on stderr saying why.
 std::shared_ptr<Backend> desktopBackend() {
-    if (headlessAsked()) return nullptr;
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-        std::cerr
-            << "No display ($DISPLAY, $WAYLAND_DISPLAY): windows are kept in memory (headless backend).\n";
-        return nullptr;
-    }
-    if (!OpenDesktopBackend) {
-        std::cerr << "Built without the desktop backend: windows are kept in memory (headless backend).\n";
-        return nullptr;
-    }
+    if (headlessAsked()) return std::make_shared<HeadlessBackend>();
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return HeadlessBecause("No display ($DISPLAY, $WAYLAND_DISPLAY)");
+    if (!OpenDesktopBackend) return HeadlessBecause("Built without the desktop backend");
     if (std::shared_ptr<Backend> backend = OpenDesktopBackend()) return backend;
-    std::cerr << "The display could not be opened: windows are kept in memory (headless backend).\n";
-    return nullptr;
+    return HeadlessBecause("The display could not be opened");
 }
 
 } // namespace
@@ -65,9 +58,13 @@ void InstallAsBackend(const std::shared_ptr<Backend>& backend) {
     });
 }
 
+std::shared_ptr<Backend> HeadlessBecause(const std::string& reason) {
+    std::cerr << reason << ": windows are kept in memory (headless backend).\n";
+    return std::make_shared<HeadlessBackend>();
+}
+
 std::shared_ptr<Backend> InstallBackend() {
     std::shared_ptr<Backend> backend = desktopBackend();
-    if (!backend) backend = std::make_shared<HeadlessBackend>();
     InstallAsBackend(backend);
     return backend;
 }

@@ -7,6 +7,7 @@
 #include "platform/win/BackendInterface.h"
 
 #include <memory>
+#include <string>
 
 // The desktop backend when a display is there ($DISPLAY or $WAYLAND_DISPLAY)
 // and QUORVANE_BACKEND is not "headless"; otherwise the headless one, with a
@@ -20,6 +21,9 @@ std::shared_ptr<Backend> InstallBackend();
 // programs that show windows on the desktop link; absent (a null address)
 // everywhere else.
 __attribute__((weak)) std::shared_ptr<Backend> OpenDesktopBackend();
+// The headless backend, with a line on stderr saying why (`reason`) the
+// windows are kept in memory.
+std::shared_ptr<Backend> HeadlessBecause(const std::string& reason);
 // Makes `backend` the window system's backend and the desktop side of its
 // clipboard and shell.
 void InstallAsBackend(const std::shared_ptr<Backend>& backend);

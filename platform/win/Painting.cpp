@@ -579,6 +579,12 @@ std::shared_ptr<PixelSurface> SurfaceOf(Window& window, TPoint& clientOrigin) {
     return ensureSurface(*topLevel);
 }
 
+std::shared_ptr<PixelSurface> TopLevelSurface(HWND handle) {
+    Window* window = FindWindowObject(handle);
+    TPoint clientOrigin;
+    return window ? SurfaceOf(*window, clientOrigin) : nullptr;
+}
+
 Region VisibleClientRegion(const Window& window) {
     Region visible =
         visibleRegion(window, false, window.style & WS_CLIPCHILDREN, window.style & WS_CLIPSIBLINGS);

@@ -63,5 +63,7 @@ void ResizeWindowSurface(Window& window);
 void NoteChangedPixels(Window& window, const TRect& windowRect);
 // The surface a window draws on and where its client area lies on it.
 std::shared_ptr<PixelSurface> SurfaceOf(Window& window, TPoint& clientOrigin);
+// The surface of the top-level window `handle` draws on; null when there is no such window.
+std::shared_ptr<PixelSurface> TopLevelSurface(HWND handle);
 // The part of the client area that may be drawn on, in client coordinates.
 Region VisibleClientRegion(const Window& window);

@@ -6,9 +6,12 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <bit>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -164,14 +167,42 @@ bool clientSideFrames() {
 
 } // namespace
 
-bool StartDesktop() {
+void BeforeOpeningDesktop() {
     gdk_set_allowed_backends(preferredBackends);
     // Our windows are drawn in software: without this GDK probes OpenGL as it
     // opens the display, loading the GL drivers (a compiler among them) for
     // nothing, a third of the program's start. A user's own setting stays.
     g_setenv("GDK_GL", "disable", FALSE);
-    if (!gtk_init_check(nullptr, nullptr)) return false;
-    desktopThread = std::this_thread::get_id();
+    // The locale is set here, as GTK would set it as it starts: the rest of
+    // the start may run on another thread while this one goes on.
+    std::setlocale(LC_ALL, "");
+    gtk_disable_setlocale();
+}
+
+bool OpenDesktopDisplay() {
+    return gdk_init_check(nullptr, nullptr);
+}
+
+std::optional<DesktopSize> ServerScreenSize() {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    std::optional<DesktopSize> size;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int skipped = 0; skipped < screenNumber && screens.rem; ++skipped)
+            xcb_screen_next(&screens);
+        if (screens.rem) size = DesktopSize{screens.data->width_in_pixels, screens.data->height_in_pixels};
+    }
+    xcb_disconnect(connection);
+    // GDK measures the screen in units of its scale, which GDK_SCALE may set.
+    const char* scaleSetting = g_getenv("GDK_SCALE");
+    const int scale = scaleSetting ? std::atoi(scaleSetting) : 1;
+    if (size && scale > 1) size = DesktopSize{size->width / scale, size->height / scale};
+    return size;
+}
+
+void PrepareDesktop() {
+    gtk_init_check(nullptr, nullptr);
     // Our windows draw themselves: they start without the toolkit's theme
     // (on X11, where the window manager draws their frames).
     if (GDK_IS_X11_DISPLAY(gdk_display_get_default()) && !clientSideFrames()) StandInForDefaultTheme();
@@ -180,6 +211,17 @@ bool StartDesktop() {
     // program's first form would otherwise wait for.
     gtk_settings_get_default();
     KeepStandInOnlyForDefaultTheme();
+}
+
+void ClaimDesktopThread() {
+    desktopThread = std::this_thread::get_id();
+}
+
+bool StartDesktop() {
+    BeforeOpeningDesktop();
+    if (!OpenDesktopDisplay()) return false;
+    PrepareDesktop();
+    ClaimDesktopThread();
     return true;
 }
 

@@ -16,6 +16,15 @@
 // Opens the display the environment names; false when there is none. The
 // calling thread becomes the desktop thread, the only one that may use GTK.
 bool StartDesktop();
+// StartDesktop in steps, so that the middle two may run on a thread of their
+// own while nothing else uses GTK: what must come first, on the thread that
+// goes on meanwhile (the locale among it); opening the display (false when
+// there is none); the rest of GTK's start; and making the calling thread the
+// desktop thread.
+void BeforeOpeningDesktop();
+bool OpenDesktopDisplay();
+void PrepareDesktop();
+void ClaimDesktopThread();
 bool OnDesktopThread();
 
 // Runs GTK's main loop on the desktop thread until `finished` says so, or
@@ -42,6 +51,10 @@ struct DesktopSize {
     int height = 0;
 };
 DesktopSize DesktopScreenSize();
+// The screen's size as the X server the environment names gives it to any
+// client that connects, before GTK opens the display; none where no X server
+// answers.
+std::optional<DesktopSize> ServerScreenSize();
 // Copies the screen's pixels of the rectangle at (x, y) into `firstRow` as
 // 0x00RRGGBB, `rowStride` pixels from one row to the next. Pixels off the
 // screen are left as they are.

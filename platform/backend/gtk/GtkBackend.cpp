@@ -4,6 +4,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/OpeningBackend.h"
 #include "platform/backend/gtk/DesktopFileChooser.h"
 #include "platform/backend/gtk/DesktopSession.h"
 #include "platform/backend/gtk/DesktopTheme.h"
@@ -116,12 +117,6 @@ std::vector<TRect> piecesToDraw(const Region& changed) {
     std::vector<TRect> pieces = changed.Rectangles();
     if (pieces.size() > MostPiecesDrawnApart) return {changed.Bounds()};
     return pieces;
-}
-
-std::shared_ptr<PixelSurface> surfaceOf(HWND handle) {
-    Window* window = FindWindowObject(handle);
-    TPoint clientOrigin;
-    return window ? SurfaceOf(*window, clientOrigin) : nullptr;
 }
 
 std::ptrdiff_t rowStrideOf(const PixelSurface& surface) {
@@ -315,6 +310,32 @@ std::shared_ptr<GtkBackend> GtkBackend::Open() {
     StartReadingFonts();
     if (!StartDesktop()) return nullptr;
     return std::shared_ptr<GtkBackend>(new GtkBackend());
+}
+
+std::shared_ptr<Backend> GtkBackend::OpenStarting(std::function<void(GtkBackend&)> opened) {
+    const std::optional<DesktopSize> screen = ServerScreenSize();
+    // Without an X server to ask (a Wayland session), GTK alone knows the
+    // screen, which the first window needs: the display is opened here.
+    if (!screen) {
+        std::shared_ptr<GtkBackend> backend = Open();
+        if (backend && opened) opened(*backend);
+        return backend;
+    }
+    BeforeOpeningDesktop();
+    StartReadingFonts();
+    auto displayOpened = std::make_shared<bool>(false);
+    auto openDisplay = [displayOpened] {
+        *displayOpened = OpenDesktopDisplay();
+        if (*displayOpened) PrepareDesktop();
+    };
+    auto make = [displayOpened, opened = std::move(opened)]() -> std::shared_ptr<Backend> {
+        if (!*displayOpened) return HeadlessBecause("The display could not be opened");
+        ClaimDesktopThread();
+        std::shared_ptr<GtkBackend> backend(new GtkBackend());
+        if (opened) opened(*backend);
+        return backend;
+    };
+    return std::make_shared<OpeningBackend>(SIZE{screen->width, screen->height}, openDisplay, make);
 }
 
 GtkBackend::GtkBackend() {
@@ -531,7 +552,7 @@ void GtkBackend::placeDesktopWindow(TopLevel& topLevel) {
 }
 
 void GtkBackend::showPixels(TopLevel& topLevel) {
-    topLevel.surface = surfaceOf(topLevel.handle);
+    topLevel.surface = TopLevelSurface(topLevel.handle);
     if (!topLevel.surface || !topLevel.desktop) return;
     PixelSurface& pixels = *topLevel.surface;
     TRect in = topLevel.insets();
@@ -885,5 +906,5 @@ std::unique_ptr<WebView> GtkBackend::CreateWebView(HWND host, const TRect& clien
 // ---- Choosing it ----
 
 std::shared_ptr<Backend> OpenDesktopBackend() {
-    return GtkBackend::Open();
+    return GtkBackend::OpenStarting();
 }

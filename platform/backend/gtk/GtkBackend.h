@@ -25,6 +25,12 @@ public:
     // Opens the display the environment names on the calling thread; null
     // when there is none.
     static std::shared_ptr<GtkBackend> Open();
+    // Opens the display and starts GTK on a thread of its own while the
+    // program makes its first windows: the backend returned keeps the window
+    // system's calls until the backend is made (OpeningBackend.h), and
+    // `opened` is called with it then. Where the display cannot be opened,
+    // null, or a headless backend when that shows only on the other thread.
+    static std::shared_ptr<Backend> OpenStarting(std::function<void(GtkBackend&)> opened = {});
     GtkBackend(const GtkBackend&) = delete;
     GtkBackend& operator=(const GtkBackend&) = delete;
     ~GtkBackend() override;

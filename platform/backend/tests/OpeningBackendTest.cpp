@@ -1,0 +1,196 @@
+#include "BackendTestSupport.h"
+
+#include "platform/backend/OpeningBackend.h"
+#include "platform/win/Painting.h"
+#include "platform/win/SystemInfo.h"
+#include "platform/win/WindowPos.h"
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A headless backend that notes the window system's calls in their order.
+class RecordingBackend : public HeadlessBackend {
+public:
+    std::vector<std::string> calls;
+    // The surface each present named.
+    std::vector<const PixelSurface*> presented;
+
+    void WindowCreated(HWND window, const TRect& bounds) override {
+        note("created", window);
+        HeadlessBackend::WindowCreated(window, bounds);
+    }
+    void WindowDestroyed(HWND window) override {
+        note("destroyed", window);
+        HeadlessBackend::WindowDestroyed(window);
+    }
+    void WindowShown(HWND window, bool visible) override {
+        note(visible ? "shown" : "hidden", window);
+        HeadlessBackend::WindowShown(window, visible);
+    }
+    void WindowTextChanged(HWND window, const WideString& text) override {
+        note("text", window);
+        HeadlessBackend::WindowTextChanged(window, text);
+    }
+    void Present(HWND window, const PixelSurface& pixels, const Region& changed) override {
+        note("present", window);
+        presented.push_back(&pixels);
+        HeadlessBackend::Present(window, pixels, changed);
+    }
+    void SetClipboardText(const WideString& text) override {
+        calls.push_back("clipboard");
+        HeadlessBackend::SetClipboardText(text);
+    }
+
+    static std::string Call(const char* what, HWND window) {
+        return std::string(what) + " " + std::to_string(reinterpret_cast<std::uintptr_t>(window));
+    }
+
+    // The calls of one window, by name.
+    std::vector<std::string> callsOf(HWND window) const {
+        std::vector<std::string> named;
+        const std::string suffix = " " + std::to_string(reinterpret_cast<std::uintptr_t>(window));
+        for (const std::string& call : calls)
+            if (call.size() > suffix.size() &&
+                call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0)
+                named.push_back(call.substr(0, call.size() - suffix.size()));
+        return named;
+    }
+
+private:
+    void note(const char* what, HWND window) { calls.push_back(Call(what, window)); }
+};
+
+HWND popUp(const char16_t* title, DWORD style = WS_POPUP | WS_VISIBLE) {
+    static const bool registered = [] {
+        WNDCLASSW plain{};
+        plain.lpfnWndProc = WindowProcFromFunction(DefWindowProcW);
+        plain.lpszClassName = u"OpeningTestWindow";
+        return RegisterClassW(&plain) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExW(0, u"OpeningTestWindow", title, style, 10, 10, 80, 40, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+class OpeningBackendTest : public HeadlessTest {
+protected:
+    std::shared_ptr<RecordingBackend> recorder = std::make_shared<RecordingBackend>();
+    std::promise<void> startEnds;
+    std::atomic<bool> started{false};
+    bool made = false;
+    std::shared_ptr<OpeningBackend> opening;
+
+    // Installs a backend whose start ends when the test says so; `whileMaking`
+    // runs as it is made.
+    void install(std::function<void()> whileMaking = {}) {
+        std::shared_future<void> ends = startEnds.get_future().share();
+        opening = std::make_shared<OpeningBackend>(
+            SIZE{800, 600},
+            [this, ends] {
+                ends.wait();
+                started = true;
+            },
+            [this, whileMaking] {
+                if (whileMaking) whileMaking();
+                made = true;
+                return recorder;
+            });
+        InstallAsBackend(opening);
+    }
+
+    void endStart() {
+        startEnds.set_value();
+        while (!started)
+            std::this_thread::yield();
+        // The flag is set just before the start's thread ends.
+        std::this_thread::sleep_for(50ms);
+    }
+
+    void TearDown() override {
+        if (!started) startEnds.set_value();
+        EnumWindows(destroyWindowsOfThread, 0);
+        InstallAsBackend(InstalledHeadless());
+        opening.reset();
+        HeadlessTest::TearDown();
+    }
+};
+
+TEST_F(OpeningBackendTest, CallsBeforeTheStartEndsReachTheBackendInTheirOrderOnceItIsMade) {
+    install();
+    HWND gone = popUp(u"gone");
+    DestroyWindow(gone);
+    HWND shown = popUp(u"shown");
+    UpdateWindow(shown);
+    SetWindowTextW(shown, u"renamed");
+    std::thread([&] { opening->SetClipboardText(u"from another thread"); }).join();
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(recorder->calls.empty());
+
+    endStart();
+    // The first wait for events waits for the start and makes the backend.
+    CurrentBackend().WaitForEvents(0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(recorder->callsOf(gone),
+              (std::vector<std::string>{"created", "text", "shown", "hidden", "destroyed"}));
+    EXPECT_EQ(recorder->callsOf(shown),
+              (std::vector<std::string>{"created", "text", "shown", "present", "text"}));
+    EXPECT_EQ(recorder->calls.back(), "clipboard");
+    // A kept present hands on the pixels the window has now.
+    ASSERT_EQ(recorder->presented.size(), 1u);
+    EXPECT_EQ(recorder->presented[0], TopLevelSurface(shown).get());
+
+    recorder->calls.clear();
+    ShowWindow(shown, SW_HIDE);
+    EXPECT_EQ(recorder->callsOf(shown), std::vector<std::string>{"hidden"}) << "handed on at once";
+}
+
+TEST_F(OpeningBackendTest, TheFirstCallAfterTheStartEndedMakesTheBackendWithoutAWait) {
+    // Making the backend may make windows of its own: their calls are kept
+    // and handed on after the ones before them.
+    HWND ownWindow = nullptr;
+    install([&] { ownWindow = popUp(u"the backend's own", WS_POPUP); });
+    HWND first = popUp(u"first", WS_POPUP);
+    endStart();
+    EXPECT_FALSE(made);
+    HWND second = popUp(u"second", WS_POPUP);
+    ASSERT_TRUE(made);
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(recorder->calls,
+              (Calls{RecordingBackend::Call("created", first), RecordingBackend::Call("text", first),
+                     RecordingBackend::Call("created", ownWindow), RecordingBackend::Call("text", ownWindow),
+                     RecordingBackend::Call("created", second), RecordingBackend::Call("text", second)}));
+}
+
+TEST_F(OpeningBackendTest, AWakeFromAnotherThreadBeforeTheBackendIsMadeEndsTheFirstWait) {
+    install();
+    std::thread([&] { CurrentBackend().Wake(); }).join();
+    std::thread ender([&] {
+        std::this_thread::sleep_for(20ms);
+        startEnds.set_value();
+    });
+    const auto waitStarted = std::chrono::steady_clock::now();
+    CurrentBackend().WaitForEvents(5000);
+    ender.join();
+    started = true;
+    EXPECT_TRUE(made);
+    EXPECT_LT(std::chrono::steady_clock::now() - waitStarted, 2s) << "the wake was lost";
+}
+
+TEST_F(OpeningBackendTest, TheScreenHasTheSizeGivenUntilTheBackendIsMadeThenTheBackends) {
+    install();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    endStart();
+    CurrentBackend().WaitForEvents(0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), HeadlessBackend::DefaultScreenWidth);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), HeadlessBackend::DefaultScreenHeight);
+}
+
+} // namespace
