@@ -35,11 +35,6 @@ void OpeningBackend::pass(Call call, Call kept) {
     kept_.push_back(kept ? std::move(kept) : std::move(call));
 }
 
-std::shared_ptr<Backend> OpeningBackend::openedIfReady() {
-    if (onInterfaceThread() && prepared_) open();
-    return made();
-}
-
 Backend& OpeningBackend::opened() {
     if (onInterfaceThread()) open();
     std::unique_lock lock(mutex_);
@@ -170,8 +165,11 @@ void OpeningBackend::MovePointer(POINT screen) {
 
 // ---- Time and waiting ----
 
+// The time, the screen's size and the keys held are asked in the midst of the
+// window system's work, at times with its locks held: they never make the
+// backend.
 DWORD OpeningBackend::Milliseconds() {
-    if (std::shared_ptr<Backend> backend = openedIfReady()) return backend->Milliseconds();
+    if (std::shared_ptr<Backend> backend = made()) return backend->Milliseconds();
     return ClockMilliseconds();
 }
 
@@ -201,7 +199,7 @@ std::optional<WideString> OpeningBackend::ClipboardText() {
 }
 
 SIZE OpeningBackend::ScreenSize() {
-    if (std::shared_ptr<Backend> backend = openedIfReady()) return backend->ScreenSize();
+    if (std::shared_ptr<Backend> backend = made()) return backend->ScreenSize();
     return screen_;
 }
 
@@ -212,7 +210,7 @@ void OpeningBackend::ReadScreen(const TRect& rect, PixelSurface& screen) {
 // Before the desktop is there no key reached the program: the window system's
 // own record of the keys holds.
 std::optional<bool> OpeningBackend::KeyHeldOnDesktop(UINT virtualKey) {
-    if (std::shared_ptr<Backend> backend = openedIfReady()) return backend->KeyHeldOnDesktop(virtualKey);
+    if (std::shared_ptr<Backend> backend = made()) return backend->KeyHeldOnDesktop(virtualKey);
     return std::nullopt;
 }
 

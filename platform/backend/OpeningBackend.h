@@ -1,9 +1,10 @@
 // A desktop backend whose toolkit is still starting on a thread of its own,
 // so that the program makes its first windows meanwhile. The window system's
 // calls are kept, in their order, and handed to the backend once it is made:
-// at the first call on the user-interface thread after the start has ended,
-// or at the first that needs the desktop itself (a wait for its events, the
-// screen's pixels, the clipboard's text), which waits for the start.
+// at the first change to a window the user-interface thread reports after
+// the start has ended, or at the first call that needs the desktop itself (a
+// wait for its events, the screen's pixels, the clipboard's text), which
+// waits for the start.
 #pragma once
 
 #include "platform/win/BackendInterface.h"
@@ -65,9 +66,6 @@ private:
     // Hands the call to the backend, made now if its start has ended and this
     // is the user-interface thread; keeps it (or `kept`, when given) otherwise.
     void pass(Call call, Call kept = nullptr);
-    // The backend, made now if its start has ended and this is the
-    // user-interface thread; null otherwise.
-    std::shared_ptr<Backend> openedIfReady();
     // The backend, waiting for its start to end.
     Backend& opened();
     // On the user-interface thread: makes the backend and hands it the calls kept.
