@@ -183,9 +183,9 @@ bool OpenDesktopDisplay() {
     return gdk_init_check(nullptr, nullptr);
 }
 
-std::optional<DesktopSize> ServerScreenSize() {
+std::optional<DesktopSize> ServerScreenSize(const char* displayName) {
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* connection = xcb_connect(displayName, &screenNumber);
     std::optional<DesktopSize> size;
     if (!xcb_connection_has_error(connection)) {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -194,7 +194,8 @@ std::optional<DesktopSize> ServerScreenSize() {
         if (screens.rem) size = DesktopSize{screens.data->width_in_pixels, screens.data->height_in_pixels};
     }
     xcb_disconnect(connection);
-    // GDK measures the screen in units of its scale, which GDK_SCALE may set.
+    // GDK measures the screen in units of the scale GDK_SCALE sets. (The scale
+    // a desktop's settings manager asks for leaves GDK's screen as it is.)
     const char* scaleSetting = g_getenv("GDK_SCALE");
     const int scale = scaleSetting ? std::atoi(scaleSetting) : 1;
     if (size && scale > 1) size = DesktopSize{size->width / scale, size->height / scale};

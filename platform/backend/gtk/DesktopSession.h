@@ -51,10 +51,10 @@ struct DesktopSize {
     int height = 0;
 };
 DesktopSize DesktopScreenSize();
-// The screen's size as the X server the environment names gives it to any
-// client that connects, before GTK opens the display; none where no X server
-// answers.
-std::optional<DesktopSize> ServerScreenSize();
+// The screen's size as GDK will measure it, read from the X server the
+// environment names (or `displayName`) as a client connects, before GTK
+// opens the display; none where no X server answers.
+std::optional<DesktopSize> ServerScreenSize(const char* displayName = nullptr);
 // Copies the screen's pixels of the rectangle at (x, y) into `firstRow` as
 // 0x00RRGGBB, `rowStride` pixels from one row to the next. Pixels off the
 // screen are left as they are.
