@@ -87,6 +87,8 @@ GtkBackend* desktopBackend() {
         if (server->Display().empty()) return nullptr;
         setenv("DISPLAY", server->Display().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
+        // No accessibility bus on the private server, as for the other display tests.
+        setenv("NO_AT_BRIDGE", "1", 1);
         std::shared_ptr<GtkBackend> opened = GtkBackend::Open();
         if (opened) InstallAsBackend(opened);
         return opened;
