@@ -5,6 +5,8 @@
 #include "platform/backend/gtk/DesktopTheme.h"
 
 #include <gdk/gdkx.h>
+// After gdkx.h, which brings the Xlib types it uses.
+#include <X11/extensions/XShm.h>
 #include <gtk/gtk.h>
 #include <xcb/xcb.h>
 
@@ -166,6 +168,17 @@ bool clientSideFrames() {
 }
 
 } // namespace
+
+// Our frames reach the X server over the connection. Offered shared memory,
+// cairo copies each image it sends into a segment it makes for that frame and
+// drops at the next one, and the server reads it from there: every frame
+// then fills fresh pages on both sides, which costs more than sending the
+// pixels (without it the program's main window is on the screen a tenth
+// sooner). Of the libraries in the program only cairo asks for the
+// extension; it is told the server lacks it.
+extern "C" Bool XShmQueryExtension(Display*) {
+    return False;
+}
 
 void BeforeOpeningDesktop() {
     gdk_set_allowed_backends(preferredBackends);

@@ -3,7 +3,8 @@
 // runs between its frames: each frame must reach the screen at its own size
 // and place, caption and text drawn, from the drawing the frame asks for.
 // What the screen shows is read on the backend's own connection, which the
-// server answers after everything the backend sent before.
+// server answers after everything the backend sent before. The frames reach
+// the server over that connection, not through shared memory.
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/tests/PrivateXServer.h"
@@ -18,9 +19,14 @@
 #include "platform/win/Windows.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,6 +45,8 @@ struct SeenFrame {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::shared_ptr<PixelSurface> screen;
+    // Shared memory segments the process had mapped as the frame showed.
+    int sharedSegments = 0;
 };
 
 std::vector<SeenFrame> seenFrames;
@@ -48,11 +56,31 @@ bool isCaptionBar(HWND window) {
     return GetClassNameW(window, name, 32) > 0 && WideString(name) == AnimatedCaptionClass;
 }
 
+bool serverOffersSharedMemory() {
+    constexpr const char* extension = "MIT-SHM";
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, std::strlen(extension), extension), nullptr);
+    const bool offered = reply && reply->present;
+    std::free(reply);
+    xcb_disconnect(connection);
+    return offered;
+}
+
+int sharedMemorySegmentsMapped() {
+    std::ifstream maps("/proc/self/maps");
+    int segments = 0;
+    for (std::string line; std::getline(maps, line);)
+        segments += line.find("/SYSV") != std::string::npos;
+    return segments;
+}
+
 void lookAtScreen(SeenFrame& frame) {
     const TRect around{frame.bar.Left - margin, frame.bar.Top - margin, frame.bar.Right + margin,
                        frame.bar.Bottom + margin};
     frame.screen = std::make_shared<PixelSurface>(around.Right, around.Bottom);
     CurrentBackend().ReadScreen(around, *frame.screen);
+    frame.sharedSegments = sharedMemorySegmentsMapped();
 }
 
 LRESULT watchCaptionBar(int code, WPARAM wParam, LPARAM lParam) {
@@ -214,6 +242,18 @@ TEST_F(CaptionFlightDisplayTest, EachFrameShowsTheWholeCaptionBarAtItsSizeAndPla
         EXPECT_EQ(last.bar.Width(), flight.to.Width());
         pumpUntil([] { return postedMessageArrived; });
     }
+}
+
+// Each frame reaches the screen with no shared memory between us and the
+// server, though the server offers it.
+TEST_F(CaptionFlightDisplayTest, FramesReachTheServerWithoutSharedMemory) {
+    ASSERT_TRUE(serverOffersSharedMemory()) << "the private X server should offer shared memory";
+    const TRect bounds{100, 100, 500, 300};
+    ASSERT_TRUE(flyUndisturbed({"opening", centreOf(bounds), bounds}));
+    ASSERT_EQ(seenFrames.size(), static_cast<std::size_t>(frameCount));
+    for (std::size_t index = 0; index < seenFrames.size(); ++index)
+        EXPECT_EQ(seenFrames[index].sharedSegments, 0) << "frame " << index;
+    pumpUntil([] { return postedMessageArrived; });
 }
 
 } // namespace
