@@ -9,11 +9,14 @@
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -37,6 +40,11 @@ Integer capacityAfterGrowth(Integer capacity) {
 constexpr std::size_t FileWriterBufferSize = 16384;
 // Streams move at most this many bytes per call.
 constexpr std::size_t StreamChunkSize = 1u << 30;
+// A file this big is split into lines while the rest of it is read, a piece
+// of this size at a time; a smaller one is read first, as a thread would
+// cost more than it saves.
+constexpr std::size_t ReadAheadFileSize = 16u << 20;
+constexpr std::size_t ReadAheadPieceSize = 4u << 20;
 
 constexpr const char* SInvalidStringListIndex = "Invalid stringlist index %d";
 constexpr const char* SStringListCapacityError = "Stringlist capacity cannot be smaller than count";
@@ -708,6 +716,69 @@ std::unique_ptr<char[]> readWholeStream(TStream* stream, std::size_t size) {
     return text;
 }
 
+// Reads a stream into a buffer on a thread of its own, a piece at a time,
+// while the caller works on the bytes already read.
+class StreamReadAhead {
+public:
+    StreamReadAhead(TStream* stream, char* buffer, std::size_t size)
+        : stream_(stream), buffer_(buffer), size_(size), thread_([this] { run(); }) {}
+    StreamReadAhead(const StreamReadAhead&) = delete;
+    StreamReadAhead& operator=(const StreamReadAhead&) = delete;
+    // The buffer may go once the thread has stopped.
+    ~StreamReadAhead() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    // The bytes read, once more than `seen` are (or all are); raises what the read raised.
+    std::size_t BytesBeyond(std::size_t seen) {
+        for (;;) {
+            const std::size_t ready = ready_.load(std::memory_order_acquire);
+            if (ready == Failed) std::rethrow_exception(failure_);
+            if (ready > seen || ready == size_) return ready;
+            ready_.wait(ready, std::memory_order_acquire);
+        }
+    }
+
+private:
+    static constexpr std::size_t Failed = SIZE_MAX;
+
+    void run() {
+        try {
+            for (std::size_t done = 0; done < size_ && !stop_;) {
+                const std::size_t piece = std::min(size_ - done, ReadAheadPieceSize);
+                // The read fills the whole piece: its pages come in one call rather than a fault each.
+                PrefaultPages(buffer_ + done, piece);
+                stream_->ReadBuffer(buffer_ + done, static_cast<Integer>(piece));
+                done += piece;
+                publish(done);
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            publish(Failed);
+        }
+    }
+
+    void publish(std::size_t ready) {
+        ready_.store(ready, std::memory_order_release);
+        ready_.notify_one();
+    }
+
+    TStream* const stream_;
+    char* const buffer_;
+    const std::size_t size_;
+    std::atomic<std::size_t> ready_{0};
+    std::atomic<bool> stop_{false};
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+// Where the bytes after the last LF in text[from, to) start; 0 when there is no LF.
+std::size_t afterLastLF(const char* text, std::size_t from, std::size_t to) {
+    const void* found = memrchr(text + from, LF, to - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1 : 0;
+}
+
 void writeWhole(TStream* stream, const char* data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
         const std::size_t chunk = std::min(size - done, StreamChunkSize);
@@ -1020,9 +1091,17 @@ void TSynEditStringList::LoadFromStream(TStream* Stream) {
         try {
             const auto size = static_cast<std::size_t>(std::max<Int64>(Stream->Size(), 0));
             Stream->SetPosition(0);
-            std::unique_ptr<char[]> text = readWholeStream(Stream, size);
+            if (size < ReadAheadFileSize) {
+                std::unique_ptr<char[]> text = readWholeStream(Stream, size);
+                Clear();
+                loadText(std::move(text), size, [size](std::size_t) { return size; });
+                return;
+            }
+            auto text = std::make_unique_for_overwrite<char[]>(size);
+            // Stopped before the handler below frees the buffer.
+            StreamReadAhead reading(Stream, text.get(), size);
             Clear();
-            loadText(std::move(text), size);
+            loadText(std::move(text), size, [&](std::size_t seen) { return reading.BytesBeyond(seen); });
         } catch (...) {
             // Half a file must not pass for the whole of it.
             Clear();
@@ -1031,7 +1110,8 @@ void TSynEditStringList::LoadFromStream(TStream* Stream) {
     });
 }
 
-void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size) {
+template <typename BytesBeyond>
+void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size, BytesBeyond&& bytesBeyond) {
     const char* const text = Text.get();
     bool sawCR = false;
     bool sawLF = false;
@@ -1040,13 +1120,24 @@ void TSynEditStringList::loadText(std::unique_ptr<char[]> Text, std::size_t Size
         if (lines_->count() == INT_MAX) throw EOutOfMemory(SOutOfMemory);
     };
     lines_->adoptBlock(std::move(Text), Size);
-    splitLines(text, Size, sawCR, sawLF, [&](std::size_t start, std::size_t length) {
-        checkRoomForOneMore();
-        growIfFull();
-        const Integer index = lines_->count();
-        lines_->appendFromBlock(start, length);
-        fireListChange(OnInserted, index, 1);
-    });
+    // The bytes after the last LF read so far may be the start of a line, or
+    // a CR of a CR LF: they wait for the next piece, or the end.
+    for (std::size_t split = 0, there = 0; split < Size;) {
+        const std::size_t before = there;
+        there = bytesBeyond(there);
+        // The bytes before the last piece hold no LF after `split`.
+        const std::size_t upTo =
+            there == Size ? Size : std::max(split, afterLastLF(text, std::max(split, before), there));
+        if (upTo == split) continue;
+        splitLines(text + split, upTo - split, sawCR, sawLF, [&](std::size_t start, std::size_t length) {
+            checkRoomForOneMore();
+            growIfFull();
+            const Integer index = lines_->count();
+            lines_->appendFromBlock(split + start, length);
+            fireListChange(OnInserted, index, 1);
+        });
+        split = upTo;
+    }
     const bool endsInBreak = Size > 0 && (text[Size - 1] == CR || text[Size - 1] == LF);
     if (!trailingLineBreak_ && endsInBreak) {
         checkRoomForOneMore();

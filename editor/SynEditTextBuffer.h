@@ -104,7 +104,10 @@ private:
     void insertItem(Integer Index, const AnsiString& S);
     AnsiString expandString(Integer Index);
     void fireListChange(const TStringListChangeEvent& Event, Integer Index, Integer Count);
-    void loadText(std::unique_ptr<char[]> Text, std::size_t Size);
+    // Takes the lines of Text, of which bytesBeyond(n) waits until more than
+    // n bytes are there (or all Size) and tells how many.
+    template <typename BytesBeyond>
+    void loadText(std::unique_ptr<char[]> Text, std::size_t Size, BytesBeyond&& bytesBeyond);
     AnsiString lineBreak() const;
     // The bytes the lines take in a file with this size of line break.
     std::size_t savedSize(std::size_t lineBreakSize) const;

@@ -158,6 +158,64 @@ TEST(LineBuffer, LoadSplitsAtEveryLineBreakConventionAndKeepsNul) {
     }
 }
 
+// `line` again and again, cut at `size` bytes.
+std::string repeated(const std::string& line, std::size_t size) {
+    std::string text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    text.resize(size);
+    return text;
+}
+
+// Lines as the load splits them, found a byte at a time.
+std::vector<AnsiString> linesByByte(const std::string& bytes) {
+    std::vector<AnsiString> lines(1);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (c != '\r' && c != '\n') {
+            lines.back() += c;
+            continue;
+        }
+        if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+// A big file is split into lines while the rest of it is read, in pieces of
+// some megabytes: line breaks of every kind lie astride each megabyte's end.
+TEST(LineBuffer, BigLoadSplitsLikeASmallOneWhereverThePiecesEnd) {
+    constexpr std::size_t megabyte = 1u << 20;
+    constexpr std::size_t size = 17 * megabyte + 5;
+    std::string lines;
+    for (int line = 0; lines.size() < size; ++line)
+        lines += "var line" + std::to_string(line) + " = 'some text for the line';\n";
+    lines.resize(size);
+    // Five kinds, so that the ends of pieces of 2 or 4 megabytes meet each of them.
+    const char* astride[] = {"x\n", "\r\n", "\n\r", "\rx", "\r\r"};
+    for (std::size_t end = megabyte; end < size; end += megabyte)
+        lines.replace(end - 1, 2, astride[end / megabyte % std::size(astride)]);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TSynEditFileFormat format;
+    };
+    const Case cases[] = {
+        {"breaks of every kind", lines, sffDos},
+        {"CR alone", repeated("a line that ends at CR\r", size), sffMac},
+        {"one line", std::string(size, 'a'), sffDos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSynEditStringList list;
+        TStringStream stream(c.bytes);
+        list.LoadFromStream(&stream);
+        EXPECT_EQ(linesOf(list), linesByByte(c.bytes));
+        EXPECT_EQ(list.FileFormat(), c.format);
+    }
+}
+
 TEST(LineBuffer, LoadReadsTheWholeStreamWhereverItIsPositioned) {
     TSynEditStringList list;
     fill(list, {"old"});
@@ -473,6 +531,11 @@ TEST(LineBuffer, FailedLoadEmptiesTheListAndPassesTheErrorOn) {
     EXPECT_THROW(list.LoadFromStream(&stream), EReadError);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(log.take(), "changing cleared change");
+
+    // A big one fails while its first lines are split.
+    ShortStream big(repeated("a line\n", 20u << 20));
+    EXPECT_THROW(list.LoadFromStream(&big), EReadError);
+    EXPECT_EQ(list.Count(), 0);
 
     fill(list, {"still here"});
     EXPECT_THROW(list.LoadFromFile("/nonexistent-folder/missing.txt"), EFOpenError);
