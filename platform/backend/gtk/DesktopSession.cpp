@@ -175,7 +175,8 @@ bool clientSideFrames() {
 // then fills fresh pages on both sides, which costs more than sending the
 // pixels (without it the program's main window is on the screen a tenth
 // sooner). Of the libraries in the program only cairo asks for the
-// extension; it is told the server lacks it.
+// extension, and it is told the server lacks it: this definition, linked
+// into the program itself, is found before the X extension library's.
 extern "C" Bool XShmQueryExtension(Display*) {
     return False;
 }
