@@ -3,6 +3,7 @@
 // does nothing but pause, and the main window must follow. Screenshots go to
 // the build folder for a person to look at.
 #include "platform/backend/tests/PrivateXServer.h"
+#include "platform/backend/tests/ScreenShot.h"
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ Seen look(GdkPixbuf* shot) {
 // sample costs a read of the pixels alone.
 class ScreenReader {
 public:
-    explicit ScreenReader(const std::string& display) : connection_(gdk_display_open(display.c_str())) {}
+    explicit ScreenReader(const std::string& display) : connection_(OpenScreenDisplay(display)) {}
     ~ScreenReader() {
         if (connection_) gdk_display_close(connection_);
     }

@@ -6,9 +6,19 @@
 
 #include <string>
 
+// A connection of the test's own to the display; null when it cannot be
+// opened. Without OpenGL, as the program's backend opens its display: GDK
+// would otherwise load the GL drivers as it opens it, and unload them at the
+// end with what they allocated still held.
+inline GdkDisplay* OpenScreenDisplay(const std::string& display) {
+    g_setenv("GDK_GL", "disable", FALSE);
+    gdk_parse_args(nullptr, nullptr);
+    return gdk_display_open(display.c_str());
+}
+
 // Null when the display cannot be opened; the caller unrefs the picture.
 inline GdkPixbuf* ScreenShot(const std::string& display) {
-    GdkDisplay* connection = gdk_display_open(display.c_str());
+    GdkDisplay* connection = OpenScreenDisplay(display);
     if (!connection) return nullptr;
     GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(connection));
     GdkPixbuf* shot =
