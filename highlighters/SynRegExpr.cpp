@@ -1784,6 +1784,7 @@ bool TRegExpr::CompileRegExpr(const AnsiString& Expression) {
         Compiler compiler(*this, Expression.c_str());
         Integer flags = 0;
         compiler.parseReg(false, flags);
+        groupCount_ = compiler.groupCount;
         computeStartupData(flags);
         stacks_->prepareForProgram(program_, firstCharSet_);
     } catch (...) {
@@ -2770,7 +2771,7 @@ bool TRegExpr::matchesMustHave(Integer from) const {
 bool TRegExpr::attemptAt(Integer position) {
     Matcher matcher(*this, *stacks_);
     if (!matcher.run(position)) return false;
-    for (Integer group = 1; group < NSUBEXP; ++group) {
+    for (Integer group = 1; group < groupCount_; ++group) {
         matchStart_[group] = stacks_->slots[MatcherStacks::GroupStartSlot + group];
         matchEnd_[group] = stacks_->slots[MatcherStacks::GroupEndSlot + group];
     }

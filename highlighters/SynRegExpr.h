@@ -182,6 +182,8 @@ private:
 
     GroupPositions matchStart_{};
     GroupPositions matchEnd_{};
+    // The groups the program has, the whole match among them: a match sets no others.
+    Integer groupCount_ = 1;
 
     AnsiChar startChar_ = 0;
     bool anchored_ = false;

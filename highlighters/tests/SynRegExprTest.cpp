@@ -445,6 +445,16 @@ TEST(RegExprSearch, GroupResults) {
     regExpr.SetInputString("xb");
     EXPECT_EQ(regExpr.GetMatchPos(0), -1) << "setting the input clears the results";
     EXPECT_EQ(regExpr.GetInputString(), "xb");
+
+    // An expression with fewer groups leaves none of the earlier ones behind.
+    regExpr.SetExpression("(x)(y)(z)");
+    ASSERT_TRUE(regExpr.Exec("xyz"));
+    regExpr.SetExpression("(y)");
+    ASSERT_TRUE(regExpr.Exec("xyz"));
+    EXPECT_EQ(regExpr.GetSubExprMatchCount(), 1);
+    EXPECT_EQ(regExpr.GetMatchPos(1), 2);
+    for (Integer group = 2; group < NSUBEXP; ++group)
+        EXPECT_EQ(regExpr.GetMatchPos(group), -1) << "group " << group;
 }
 
 TEST(RegExprSearch, TheInputEndsAtItsFirstNul) {
