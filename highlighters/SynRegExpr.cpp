@@ -609,7 +609,7 @@ struct TRegExpr::MatcherStacks {
 
     // Enough for a repeat per character over inputs of a few megabytes, and
     // a few hundred megabytes at most; stacks grown past the kept size are
-    // released when the next search starts.
+    // released when a search starts after one that did not need them.
     static constexpr size_t MaxChoices = size_t(1) << 22;
     static constexpr size_t MaxTrail = size_t(1) << 24;
     static constexpr size_t KeptCapacity = size_t(1) << 16;
@@ -652,6 +652,9 @@ struct TRegExpr::MatcherStacks {
 
     std::vector<Choice> choices;
     std::vector<Undo> trail;
+    // The most either held in the search that ran last.
+    size_t choicesPeak = 0;
+    size_t trailPeak = 0;
     std::vector<Integer> slots;
     std::vector<Integer> initialSlots;
     // A slot changed again under the same newest choice point (or in the same
@@ -1031,8 +1034,10 @@ struct TRegExpr::MatcherStacks {
         if (!trail.empty()) slots = initialSlots;
         choices.clear();
         trail.clear();
-        if (choices.capacity() > KeptCapacity) choices.shrink_to_fit();
-        if (trail.capacity() > KeptCapacity) trail.shrink_to_fit();
+        // Searches that need big stacks one after the other keep them.
+        if (choices.capacity() > KeptCapacity && choicesPeak <= KeptCapacity) choices.shrink_to_fit();
+        if (trail.capacity() > KeptCapacity && trailPeak <= KeptCapacity) trail.shrink_to_fit();
+        choicesPeak = trailPeak = 0;
         memoActive = false;
         failedAt.clear();
         searchResumptions = 0;
@@ -2053,6 +2058,7 @@ struct TRegExpr::Matcher {
         if (stamp != mark) {
             if (stacks.trail.size() >= Stacks::MaxTrail) owner.fail(reeBacktrackStackExceeded);
             stacks.trail.push_back({index, stacks.slots[index], stamp});
+            stacks.trailPeak = std::max(stacks.trailPeak, stacks.trail.size());
             stamp = mark;
         }
         stacks.slots[index] = value;
@@ -2071,6 +2077,7 @@ struct TRegExpr::Matcher {
         if (stacks.choices.size() >= Stacks::MaxChoices) owner.fail(reeBacktrackStackExceeded);
         stacks.choices.push_back({kind, choiceNode, position, count, limit,
                                   static_cast<Integer>(stacks.trail.size()), ++stacks.lastMark});
+        stacks.choicesPeak = std::max(stacks.choicesPeak, stacks.choices.size());
     }
 
     Integer follow(Integer from) const {

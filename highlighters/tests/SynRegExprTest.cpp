@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <malloc.h>
 #include <sstream>
 
 namespace {
@@ -706,6 +707,33 @@ TEST(RegExprMended, BacktrackingBeyondItsMemoryBoundFailsCleanly) {
     letters.resize(1000);
     ASSERT_TRUE(regExpr.Exec(letters)) << "the object stays usable";
     EXPECT_EQ(regExpr.GetMatchLen(0), 1000);
+}
+
+// Bytes taken from the heap, the blocks mapped for large requests among them;
+// none under an allocator that keeps no such figures.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A search that backtracks over a megabyte grows its stacks; a search after
+// it that needs as much keeps them, and they are given back when a search
+// starts after one that did not need them.
+TEST(RegExprMended, BigBacktrackingStacksAreGivenBackAfterASearchThatDidNotNeedThem) {
+    constexpr size_t Megabyte = 1 << 20;
+    const AnsiString spaces(Megabyte, ' ');
+    TRegExpr regExpr;
+    regExpr.SetExpression("(\\s\\s)+");
+    const std::size_t before = heapInUse();
+    ASSERT_TRUE(regExpr.Exec(spaces));
+    if (heapInUse() <= before) GTEST_SKIP() << "the allocator keeps no figures";
+    ASSERT_TRUE(regExpr.Exec(spaces));
+    EXPECT_EQ(regExpr.GetMatchLen(0), static_cast<Integer>(Megabyte));
+    // The stacks hold tens of megabytes; the memo of failures a megabyte or two.
+    EXPECT_GT(heapInUse(), before + 16 * Megabyte) << "the searches grew their stacks";
+    ASSERT_TRUE(regExpr.Exec("  "));
+    ASSERT_TRUE(regExpr.Exec("  "));
+    EXPECT_LT(heapInUse(), before + 4 * Megabyte) << "and given back after a search that did not";
 }
 
 TEST(RegExprMended, ExponentialBacktrackingEnds) {
