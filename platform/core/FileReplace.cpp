@@ -66,43 +66,13 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The kernel's own limit of links met in one name.
-constexpr int LinkFollowLimit = 40;
-constexpr mode_t SharedFolderBits = S_ISVTX | S_IWOTH;
-
-// Whether the kernel would follow this link where it protects links in
-// shared folders: a link another user placed in a sticky folder that
-// everyone may write (the temporary folder) would otherwise let them choose
-// which of our files we replace.
-bool mayFollow(const struct stat& link, const std::string& folder) {
-    if (link.st_uid == ::geteuid()) return true;
-    struct stat folderInfo {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) return false;
-    return (folderInfo.st_mode & SharedFolderBits) != SharedFolderBits || folderInfo.st_uid == link.st_uid;
-}
-
-std::string linkText(const AnsiString& fileName, const std::string& link) {
-    std::string text(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
-    if (length < 0) raiseCreateError(fileName, errno, link);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 // The file a replacement changes: the target of a symbolic link, not the
 // link, where the kernel would follow the link; a link it would not follow is
 // refused as the kernel refuses it.
 std::string replacedFile(const AnsiString& fileName) {
     std::string path = NativeFileName(fileName);
-    for (int followed = 0; followed < LinkFollowLimit; ++followed) {
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-        const std::string folder = folderOf(path);
-        if (!mayFollow(link, folder)) raiseCreateError(fileName, EACCES, path);
-        const std::string target = linkText(fileName, path);
-        path = target.starts_with('/') ? target : folder + target;
-    }
-    raiseCreateError(fileName, ELOOP, path);
+    if (const int refusal = FollowTrustedLinks(path)) raiseCreateError(fileName, refusal, path);
+    return path;
 }
 
 // ---- Writers and what they leave behind ----------------------------------------------
