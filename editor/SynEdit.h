@@ -10,6 +10,7 @@
 #include "editor/SynEditMiscClasses.h"
 #include "editor/SynEditTextBuffer.h"
 #include "editor/SynEditTypes.h"
+#include "editor/SynEditUndoList.h"
 #include "editor/SynTextDrawer.h"
 #include "highlighters/SynEditHighlighter.h"
 #include "platform/vcl/Controls.h"
