@@ -342,11 +342,12 @@ void leaveToFrameUnlessDrawnNow(Parts& parts) {
         parts.leftOverSource = g_idle_add_full(beforeRedraw, drawLeftOver, &parts, nullptr);
 }
 
-// A window's frames after its first at one size go through one segment of
-// shared memory, which lasts while the window keeps that size. The first
-// frames, a window being resized and pop-ups (menus, tips, a caption flying
-// across the screen: small and short-lived) go over the connection: a
-// segment made for a frame or two costs more than it saves.
+// A window's frames after its first, at the size of the frame before, go
+// through one segment of shared memory, which lasts while the window keeps
+// that size. The first frame (the program starting), a window being resized
+// and pop-ups (menus, tips, a caption flying across the screen: small and
+// short-lived) go over the connection: a segment made for a frame or two
+// costs more than it saves.
 const SharedImage* sharedImageFor(Parts& parts, GdkWindow* surface, DesktopSize size) {
     if (parts.shared && parts.shared->Width() == size.width && parts.shared->Height() == size.height)
         return parts.shared.get();
@@ -490,10 +491,16 @@ void connectInput(Parts& parts) {
     g_signal_connect(parts.window, "focus-out-event", G_CALLBACK(focusChanged), &parts);
 }
 
+// A hidden window (a dialog closed, to be shown again) holds no segment.
+void canvasUnmapped(GtkWidget*, gpointer data) {
+    static_cast<Parts*>(data)->shared.reset();
+}
+
 void connectCanvas(Parts& parts) {
     gtk_widget_add_events(parts.canvas, canvasEvents);
     gtk_widget_set_can_focus(parts.canvas, TRUE);
     g_signal_connect(parts.canvas, "draw", G_CALLBACK(drawPixels), &parts);
+    g_signal_connect(parts.canvas, "unmap", G_CALLBACK(canvasUnmapped), &parts);
     connectPointer(parts, parts.canvas);
 }
 

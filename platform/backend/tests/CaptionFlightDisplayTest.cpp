@@ -283,9 +283,10 @@ TEST_F(CaptionFlightDisplayTest, EachFrameShowsTheWholeCaptionBarAtItsSizeAndPla
 
 // The main window's first frame reaches the server over the connection, and
 // its frames after that through one segment of shared memory, the same each
-// time and marked for removal from the start. Pop-ups, though the server
-// offers shared memory, make no segment of their own: neither a menu painted
-// again and again at one size nor the flight's frames.
+// time and marked for removal from the start, and let go once the window is
+// hidden. Pop-ups, though the server offers shared memory, make no segment
+// of their own: neither a menu painted again and again at one size nor the
+// flight's frames.
 TEST_F(CaptionFlightDisplayTest, LaterFramesOfTheMainWindowShareOneSegmentAndPopUpsMakeNone) {
     ASSERT_TRUE(serverOffersSharedMemory()) << "the private X server should offer shared memory";
     EXPECT_TRUE(SharedSegmentsMapped().empty()) << "the main window's first frame";
@@ -311,6 +312,10 @@ TEST_F(CaptionFlightDisplayTest, LaterFramesOfTheMainWindowShareOneSegmentAndPop
     for (std::size_t index = 0; index < seenFrames.size(); ++index)
         EXPECT_EQ(seenFrames[index].sharedSegments, segments) << "frame " << index;
     pumpUntil([] { return postedMessageArrived; });
+
+    ShowWindow(mainWindow, SW_HIDE);
+    pumpUntil([] { return SharedSegmentsMapped().empty(); });
+    EXPECT_TRUE(SharedSegmentsMapped().empty()) << "the hidden main window kept its segment";
 }
 
 } // namespace
