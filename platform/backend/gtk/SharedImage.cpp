@@ -96,6 +96,10 @@ std::unique_ptr<SharedImage> SharedImage::Make(GdkWindow* window, int width, int
     auto parts = std::make_unique<Parts>(window, gdk_x11_display_get_xdisplay(display));
     if (!offersSharedMemory(parts->display)) return nullptr;
     GdkVisual* visual = gdk_window_get_visual(window);
+    // A window with an alpha channel (client-side frames on a compositing
+    // desktop) would take the buffer's unused top byte for its opacity.
+    constexpr int opaqueDepth = 24;
+    if (gdk_visual_get_depth(visual) != opaqueDepth) return nullptr;
     parts->image = XShmCreateImage(parts->display, gdk_x11_visual_get_xvisual(visual),
                                    gdk_visual_get_depth(visual), ZPixmap, nullptr, &parts->segment,
                                    static_cast<unsigned>(width), static_cast<unsigned>(height));

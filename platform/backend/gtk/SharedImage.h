@@ -14,7 +14,8 @@ public:
     // An image of `width` by `height` pixels for `window`, the GDK window of
     // a window's content; none where the display is not an X server that can
     // read our memory (one without the extension, or a remote one, which
-    // cannot attach our segments) or where its pixels are not 32-bit 0xRRGGBB.
+    // cannot attach our segments) or where its pixels are not 32-bit
+    // 0xRRGGBB without an alpha channel.
     static std::unique_ptr<SharedImage> Make(_GdkWindow* window, int width, int height);
     SharedImage(const SharedImage&) = delete;
     SharedImage& operator=(const SharedImage&) = delete;
