@@ -33,12 +33,11 @@ const std::vector<std::string> programItems = {
 constexpr const char* windowCaption = "^Quorvane v2\\.0$";
 constexpr const char* chosenLanguage = "Chosen.lng";
 
-// The program folder's items copied to `Target` as `Setup` says.
+// The program folder's items copied to `Target` as `Setup` says; a missing
+// one throws.
 void copyProgram(const std::filesystem::path& Target, const ProgramSetup& Setup) {
     for (const std::string& item : programItems)
-        if (std::filesystem::exists(programFolder / item))
-            std::filesystem::copy(programFolder / item, Target / item,
-                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(programFolder / item, Target / item, std::filesystem::copy_options::recursive);
     WriteDatabase((Target / libraryName).string(), Setup.Library);
     if (!Setup.Language.empty())
         std::ofstream(Target / "Lang" / chosenLanguage, std::ios::binary) << Setup.Language;
