@@ -2,6 +2,8 @@
 // file) named on the command line goes through the target once, so that
 // ctest replays the seed corpus and the inputs of faults found earlier. A
 // place that is neither a folder nor a file fails the run.
+#include "TestUserFolders.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,7 @@ void replay(const std::filesystem::path& input) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseUserFoldersOfItsOwn(QUORVANE_TEST_USER_FOLDERS);
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::optional<std::vector<std::filesystem::path>> inputs = inputsIn(argv[i]);
