@@ -33,12 +33,11 @@ const std::vector<std::string> programItems = {
 constexpr const char* windowCaption = "^Quorvane v2\\.0$";
 constexpr const char* chosenLanguage = "Chosen.lng";
 
-// The program folder's items copied to `Target` as `Setup` says.
+// The program folder's items copied to `Target` as `Setup` says; a missing
+// one throws.
 void copyProgram(const std::filesystem::path& Target, const ProgramSetup& Setup) {
     for (const std::string& item : programItems)
-        if (std::filesystem::exists(programFolder / item))
-            std::filesystem::copy(programFolder / item, Target / item,
-                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(programFolder / item, Target / item, std::filesystem::copy_options::recursive);
     WriteDatabase((Target / libraryName).string(), Setup.Library);
     if (!Setup.Language.empty())
         std::ofstream(Target / "Lang" / chosenLanguage, std::ios::binary) << Setup.Language;
@@ -119,6 +118,7 @@ DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const Pr
     : folder_(Folder) {
     std::filesystem::create_directories(Folder / "program");
     std::filesystem::create_directories(Folder / "temp");
+    std::filesystem::create_directories(Folder / "home");
     copyProgram(Folder / "program", Setup);
     installRecordingBrowser(Folder);
     if (server_.Display().empty()) return;
@@ -130,6 +130,7 @@ DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const Pr
                                            {"QUORVANE_BACKEND", "gtk"},
                                            {"QUORVANE_NO_PAUSES", Setup.Pauses ? "0" : "1"},
                                            {"TMPDIR", (Folder / "temp").string()},
+                                           {"HOME", (Folder / "home").string()},
                                            {"XDG_CACHE_HOME", (Folder / "cache").string()},
                                            {"XDG_DATA_HOME", (Folder / "data").string()},
                                            {"XDG_CONFIG_HOME", (Folder / "config").string()},
@@ -384,12 +385,16 @@ std::optional<std::string> DisplayedProgram::xdotool(std::vector<std::string> Ar
 }
 
 // True once openbox manages the screen: it runs its start-up command only
-// when it is ready.
+// when it is ready. Its settings and its log stay in the test's folder.
 bool DisplayedProgram::startWindowManager() {
     const std::filesystem::path ready = folder_ / "window-manager-ready";
     windowManager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-        Environment{{"DISPLAY", server_.Display()}, {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
+        Environment{{"DISPLAY", server_.Display()},
+                    {"HOME", (folder_ / "home").string()},
+                    {"XDG_CONFIG_HOME", (folder_ / "config").string()},
+                    {"XDG_CACHE_HOME", (folder_ / "cache").string()},
+                    {"XDG_DATA_HOME", (folder_ / "data").string()}});
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
     while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(pollInterval);
