@@ -1,7 +1,8 @@
 // One clipboard for the process, guarded by a mutex. Text formats made from
-// the other are kept once made, until the formats change. The desktop's text
-// is compared with the last text exchanged with it whenever the clipboard is
-// about to be read while closed.
+// the other are kept once made, until the formats change. Whenever the
+// clipboard is about to be read while closed, the desktop's text is fetched
+// and compared with the last text exchanged with it, unless the desktop's
+// change count says nothing happened since that exchange.
 #include "platform/win/Clipboard.h"
 
 #include "platform/core/CodePages.h"
@@ -25,11 +26,19 @@ constexpr std::size_t MaxFormatNameLength = 255;
 class MemorySystemClipboard : public SystemClipboard {
 public:
     std::optional<WideString> GetText() override { return text_; }
-    void SetText(const WideString& text) override { text_ = text; }
-    void Clear() override { text_.reset(); }
+    void SetText(const WideString& text) override {
+        text_ = text;
+        ++changes_;
+    }
+    void Clear() override {
+        text_.reset();
+        ++changes_;
+    }
+    std::optional<std::uint64_t> ChangeCount() override { return changes_; }
 
 private:
     std::optional<WideString> text_;
+    std::uint64_t changes_ = 0;
 };
 
 struct PlacedFormat {
@@ -152,14 +161,19 @@ public:
     // Called while the clipboard is closed, before its contents are looked at.
     void takeOverDesktopText() {
         if (open_) return;
+        // Asked before the text: a change between the two is then fetched next time.
+        const std::optional<std::uint64_t> change = system().ChangeCount();
+        if (desktopTextKnown_ && change && change == desktopChange_) return;
+        desktopChange_ = change;
         std::optional<WideString> text = system().GetText();
+        // A moved count may be the program's own text coming back, which is no change.
         if (desktopTextKnown_ && text == desktopText_) return;
         desktopTextKnown_ = true;
-        desktopText_ = text;
+        desktopText_ = std::move(text);
         freeAll();
         owner_ = nullptr;
-        if (!text) return;
-        placed_.push_back({CF_UNICODETEXT, textBlock(*text)});
+        if (!desktopText_) return;
+        placed_.push_back({CF_UNICODETEXT, textBlock(*desktopText_)});
         addLocaleToText();
     }
 
@@ -254,7 +268,8 @@ private:
         else
             system().Clear();
         desktopTextKnown_ = true;
-        desktopText_ = current;
+        desktopChange_ = system().ChangeCount();
+        desktopText_ = std::move(current);
     }
 
     void forgetMadeFormats() {
@@ -279,6 +294,7 @@ private:
     std::map<UINT, HANDLE> madeFormats_;
     std::shared_ptr<SystemClipboard> system_;
     bool desktopTextKnown_ = false;
+    std::optional<std::uint64_t> desktopChange_;
     std::optional<WideString> desktopText_;
     std::vector<WideString> formatKeys_;
 };
