@@ -48,13 +48,17 @@ struct PlacedFormat {
 
 // ---- Global memory holding text ---------------------------------------------------
 
-// The bytes of a block up to its first terminating zero unit.
+// The units of a locked block up to its first terminating zero unit.
+template <typename Unit> std::size_t unitsBeforeZero(const Unit* units, HANDLE block) {
+    const std::size_t capacity = GlobalSize(block) / sizeof(Unit);
+    return static_cast<std::size_t>(std::find(units, units + capacity, Unit{0}) - units);
+}
+
 template <typename Text> std::optional<Text> readText(HANDLE block) {
     using Unit = typename Text::value_type;
     const auto* units = static_cast<const Unit*>(GlobalLock(block));
     if (!units) return std::nullopt;
-    const std::size_t capacity = GlobalSize(block) / sizeof(Unit);
-    const Text text(units, std::find(units, units + capacity, Unit{0}));
+    const Text text(units, unitsBeforeZero(units, block));
     GlobalUnlock(block);
     return text;
 }
@@ -67,6 +71,36 @@ template <typename Text> HANDLE textBlock(const Text& text) {
         units[text.size()] = 0;
         GlobalUnlock(block);
     }
+    return block;
+}
+
+// The two text formats are made from each other straight from block to
+// block, as AnsiToWide and WideToAnsi convert: a large text is copied once.
+HANDLE wideBlockFromAnsi(HANDLE ansiBlock) {
+    const auto* bytes = static_cast<const AnsiChar*>(GlobalLock(ansiBlock));
+    if (!bytes) return nullptr;
+    const std::size_t length = unitsBeforeZero(bytes, ansiBlock);
+    HANDLE block = GlobalAlloc(GHND, (length + 1) * sizeof(WideChar));
+    if (auto* units = static_cast<WideChar*>(GlobalLock(block))) {
+        std::transform(bytes, bytes + length, units, AnsiCharToWide);
+        GlobalUnlock(block);
+    }
+    GlobalUnlock(ansiBlock);
+    return block;
+}
+
+HANDLE ansiBlockFromWide(HANDLE wideBlock) {
+    const auto* units = static_cast<const WideChar*>(GlobalLock(wideBlock));
+    if (!units) return nullptr;
+    const auto length = static_cast<Integer>(unitsBeforeZero(units, wideBlock));
+    const Integer needed =
+        length == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    HANDLE block = GlobalAlloc(GHND, static_cast<SIZE_T>(needed) + 1);
+    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+        if (needed > 0) WideCharToMultiByte(CP_ACP, 0, units, length, bytes, needed, nullptr, nullptr);
+        GlobalUnlock(block);
+    }
+    GlobalUnlock(wideBlock);
     return block;
 }
 
@@ -237,12 +271,7 @@ private:
     HANDLE makeFormat(UINT format) const {
         HANDLE source = sourceOf(format);
         if (!source) return nullptr;
-        if (format == CF_UNICODETEXT) {
-            std::optional<AnsiString> text = readText<AnsiString>(source);
-            return text ? textBlock(AnsiToWide(*text)) : nullptr;
-        }
-        std::optional<WideString> text = readText<WideString>(source);
-        return text ? textBlock(WideToAnsi(*text)) : nullptr;
+        return format == CF_UNICODETEXT ? wideBlockFromAnsi(source) : ansiBlockFromWide(source);
     }
 
     std::optional<WideString> text() const {
