@@ -4,12 +4,14 @@
 // step a user waits for is timed on its own, painting included: opening the
 // text, scrolling to its end, typing one character there. Then pasting many
 // short lines into an editor the size of the program's script editors, whose
-// cost must grow with the lines pasted, not with their square.
+// cost must grow with the lines pasted, not with their square; for 50 MB
+// copied in the program or in another program, the whole paste with Ctrl+V.
 #include "editor/SynEdit.h"
 #include "editor/SynEditKeyCmds.h"
 #include "highlighters/SynHighlighterJScript.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/core/CodePages.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 
@@ -99,12 +101,13 @@ AnsiString scriptLines(int Count, TLineLength Length) {
     return text;
 }
 
-void installBackend() {
-    static const bool installed = [] {
-        InstallAsBackend(std::make_shared<HeadlessBackend>());
-        return true;
+HeadlessBackend& installBackend() {
+    static const std::shared_ptr<HeadlessBackend> backend = [] {
+        auto made = std::make_shared<HeadlessBackend>();
+        InstallAsBackend(made);
+        return made;
     }();
-    (void)installed;
+    return *backend;
 }
 
 void BM_WrapOpen(benchmark::State& state) {
@@ -158,13 +161,20 @@ BENCHMARK(BM_WrapTypeAtEnd)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// Where the pasted text was copied: in the program, or in another program,
+// whose copy the program's clipboard takes over at the paste.
+enum TCopySource { CopiedHere, CopiedElsewhere };
+
 // The whole text lands in the editor, rows wrapped, painted, caret at the end.
-void pasteLines(benchmark::State& state, TLineLength Length) {
-    installBackend();
+void pasteLines(benchmark::State& state, TLineLength Length, TCopySource Source = CopiedHere) {
+    HeadlessBackend& desktop = installBackend();
     const int lineCount = static_cast<int>(state.range(0));
-    Clipboard()->SetAsText(scriptLines(lineCount, Length));
+    const AnsiString text = scriptLines(lineCount, Length);
+    const WideString desktopText = Source == CopiedElsewhere ? AnsiToWide(text) : WideString();
+    if (Source == CopiedHere) Clipboard()->SetAsText(text);
     for (auto _ : state) {
         state.PauseTiming();
+        if (Source == CopiedElsewhere) desktop.SetClipboardText(desktopText);
         auto editor = std::make_unique<WrappedEditor>(MinifiedScript, ScriptEditorWidth, ScriptEditorHeight);
         state.ResumeTiming();
         editor->paste();
@@ -182,6 +192,14 @@ void BM_PasteLinesWithWordWrap(benchmark::State& state) {
 BENCHMARK(BM_PasteLinesWithWordWrap)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 50 MB.
 BENCHMARK(BM_PasteLinesWithWordWrap)->Arg(824409)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PasteLinesCopiedElsewhereWithWordWrap(benchmark::State& state) {
+    pasteLines(state, ShortLines, CopiedElsewhere);
+}
+BENCHMARK(BM_PasteLinesCopiedElsewhereWithWordWrap)
+    ->Arg(824409)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_PasteWrappingLinesWithWordWrap(benchmark::State& state) {
     pasteLines(state, WrappingLines);

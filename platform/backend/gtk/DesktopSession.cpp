@@ -49,6 +49,25 @@ GtkClipboard* clipboard() {
 void provideNothing(GtkClipboard*, GtkSelectionData*, guint, gpointer) {}
 void forgetNothing(GtkClipboard*, gpointer) {}
 
+std::uint64_t clipboardChanges = 0;
+
+void countClipboardChange(GtkClipboard*, GdkEvent*, gpointer) {
+    ++clipboardChanges;
+}
+
+// Watched from the first question on: that question finds the count unlike
+// any given before, so whatever happened earlier is fetched then.
+bool watchingClipboard() {
+    static const bool watching = [] {
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display || !GDK_IS_X11_DISPLAY(display) || !gdk_display_supports_selection_notification(display))
+            return false;
+        g_signal_connect(clipboard(), "owner-change", G_CALLBACK(countClipboardChange), nullptr);
+        return true;
+    }();
+    return watching;
+}
+
 GdkDevice* pointerDevice() {
     GdkDisplay* display = gdk_display_get_default();
     GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
@@ -284,6 +303,11 @@ std::optional<std::string> DesktopClipboardText() {
     std::string result(text);
     g_free(text);
     return result;
+}
+
+std::optional<std::uint64_t> DesktopClipboardChanges() {
+    if (!watchingClipboard()) return std::nullopt;
+    return clipboardChanges;
 }
 
 DesktopSize DesktopScreenSize() {
