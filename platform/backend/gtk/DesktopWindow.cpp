@@ -26,9 +26,10 @@ struct DesktopWindow::Parts {
     cairo_region_t* notDrawnNow = cairo_region_create();
     // The idle source that leaves to GTK what DrawNow did not draw; 0 when none waits.
     guint leftOverSource = 0;
-    // Whether GTK has drawn the window, and the content's size when it last did.
+    // Whether GTK has drawn the window, and the content's size when it was last drawn.
     bool drawnByFrame = false;
     DesktopSize drawnSize;
+    // The window's segment of shared memory, once it has one.
     std::unique_ptr<SharedImage> shared;
     DesktopPixels pixels;
     DesktopPoint origin;
@@ -374,8 +375,10 @@ gboolean drawPixels(GtkWidget* canvas, cairo_t* painter, gpointer data) {
     if (!putInFrame(parts, canvas, painter, clip, size))
         paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
     // What GTK's frame draws is on the screen as the buffer holds it now.
-    if (clip) cairo_region_subtract(parts.notDrawnNow, clip);
-    if (clip) cairo_region_destroy(clip);
+    if (clip) {
+        cairo_region_subtract(parts.notDrawnNow, clip);
+        cairo_region_destroy(clip);
+    }
     parts.drawnByFrame = true;
     parts.drawnSize = size;
     parts.listener.Drawn();
@@ -802,8 +805,8 @@ void DesktopWindow::DrawNow() {
     parts.drawnSize = {canvas.width, canvas.height};
     cairo_region_destroy(changed);
     gdk_display_flush(gdk_window_get_display(surface));
-    // GTK draws none of this again, so the window's first frame aside the
-    // listener learns of it here.
+    // GTK's frames do not draw this again: the listener learns of it here,
+    // once it has learnt of the window's first frame from GTK.
     if (parts.drawnByFrame) parts.listener.Drawn();
 }
 

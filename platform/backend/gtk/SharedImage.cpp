@@ -37,6 +37,11 @@ struct SharedImage::Parts {
 
 namespace {
 
+// The depth of the drawables the image is put on. A window with an alpha
+// channel (client-side frames on a compositing desktop) would take the
+// buffer's unused top byte for its opacity.
+constexpr int opaqueDepth = 24;
+
 // The display whose server was found unable to read our segments, and the
 // one found to offer the extension; each is learnt once.
 Display* unreachable = nullptr;
@@ -99,9 +104,6 @@ std::unique_ptr<SharedImage> SharedImage::Make(GdkWindow* window, int width, int
     auto parts = std::make_unique<Parts>(window, gdk_x11_display_get_xdisplay(display));
     if (!offersSharedMemory(parts->display)) return nullptr;
     GdkVisual* visual = gdk_window_get_visual(window);
-    // A window with an alpha channel (client-side frames on a compositing
-    // desktop) would take the buffer's unused top byte for its opacity.
-    constexpr int opaqueDepth = 24;
     if (gdk_visual_get_depth(visual) != opaqueDepth) return nullptr;
     parts->image = XShmCreateImage(parts->display, gdk_x11_visual_get_xvisual(visual),
                                    gdk_visual_get_depth(visual), ZPixmap, nullptr, &parts->segment,
@@ -143,7 +145,9 @@ SharedImageTarget SharedImage::WindowTarget() const {
 
 std::optional<SharedImageTarget> SharedImage::FrameTarget(cairo_t* painter) {
     cairo_surface_t* drawn = cairo_get_target(painter);
-    if (cairo_get_group_target(painter) != drawn || cairo_surface_get_type(drawn) != CAIRO_SURFACE_TYPE_XLIB)
+    if (cairo_get_group_target(painter) != drawn ||
+        cairo_surface_get_type(drawn) != CAIRO_SURFACE_TYPE_XLIB ||
+        cairo_xlib_surface_get_depth(drawn) != opaqueDepth)
         return std::nullopt;
     cairo_matrix_t shift;
     cairo_get_matrix(painter, &shift);
