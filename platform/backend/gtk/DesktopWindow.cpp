@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 struct DesktopWindow::Parts {
@@ -25,9 +26,10 @@ struct DesktopWindow::Parts {
     cairo_region_t* notDrawnNow = cairo_region_create();
     // The idle source that leaves to GTK what DrawNow did not draw; 0 when none waits.
     guint leftOverSource = 0;
-    // Whether GTK has drawn the window, and the content's size when it last did.
+    // Whether GTK has drawn the window, and the content's size when it was last drawn.
     bool drawnByFrame = false;
     DesktopSize drawnSize;
+    // The window's segment of shared memory, once it has one.
     std::unique_ptr<SharedImage> shared;
     DesktopPixels pixels;
     DesktopPoint origin;
@@ -296,29 +298,89 @@ cairo_rectangle_int_t areaToDraw(cairo_t* painter) {
     return {clip.x, clip.y, clip.width, clip.height};
 }
 
-// What GTK's frame draws is on the screen as the buffer holds it now.
-void noteDrawnByFrame(Parts& parts, cairo_t* painter) {
-    cairo_rectangle_list_t* drawn = cairo_copy_clip_rectangle_list(painter);
-    if (drawn->status == CAIRO_STATUS_SUCCESS)
-        for (int index = 0; index < drawn->num_rectangles; ++index) {
-            const cairo_rectangle_t& rectangle = drawn->rectangles[index];
-            const int left = static_cast<int>(std::ceil(rectangle.x));
-            const int top = static_cast<int>(std::ceil(rectangle.y));
-            const cairo_rectangle_int_t whole{
-                left, top, static_cast<int>(std::floor(rectangle.x + rectangle.width)) - left,
-                static_cast<int>(std::floor(rectangle.y + rectangle.height)) - top};
-            cairo_region_subtract_rectangle(parts.notDrawnNow, &whole);
-        }
-    cairo_rectangle_list_destroy(drawn);
+// The whole pixels of the painter's clip, in its user space; none where the
+// clip is not a list of rectangles.
+cairo_region_t* clipOf(cairo_t* painter) {
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(painter);
+    cairo_region_t* region = clip->status == CAIRO_STATUS_SUCCESS ? cairo_region_create() : nullptr;
+    for (int index = 0; region && index < clip->num_rectangles; ++index) {
+        const cairo_rectangle_t& rectangle = clip->rectangles[index];
+        const int left = static_cast<int>(std::ceil(rectangle.x));
+        const int top = static_cast<int>(std::ceil(rectangle.y));
+        const cairo_rectangle_int_t whole{left, top,
+                                          static_cast<int>(std::floor(rectangle.x + rectangle.width)) - left,
+                                          static_cast<int>(std::floor(rectangle.y + rectangle.height)) - top};
+        cairo_region_union_rectangle(region, &whole);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return region;
+}
+
+// A window's frames after its first, at the size of the frame before, go
+// through one segment of shared memory, which lasts while the window keeps
+// that size. The first frame (the program starting), a window being resized
+// and pop-ups (menus, tips, a caption flying across the screen: small and
+// short-lived) go over the connection: a segment made for a frame or two
+// costs more than it saves.
+const SharedImage* sharedImageFor(Parts& parts, GdkWindow* surface, DesktopSize size) {
+    if (parts.shared && parts.shared->Width() == size.width && parts.shared->Height() == size.height)
+        return parts.shared.get();
+    parts.shared.reset();
+    const bool sizeKept = size.width == parts.drawnSize.width && size.height == parts.drawnSize.height;
+    if (parts.kind == DesktopWindowKind::PopUp || !sizeKept) return nullptr;
+    parts.shared = SharedImage::Make(surface, size.width, size.height);
+    return parts.shared.get();
+}
+
+// Copies the buffer under `area` of the content into the image, and has the
+// server draw it there in `target`.
+void putPart(const Parts& parts, const SharedImage& image, const SharedImageTarget& target,
+             cairo_rectangle_int_t area) {
+    const std::uint32_t* from = bufferUnder(parts, area);
+    if (area.width == 0 || area.height == 0) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
+    for (int row = 0; row < area.height; ++row)
+        std::memcpy(image.FirstRow() + (area.y + row) * image.RowStride() + area.x,
+                    from + row * parts.pixels.rowStride, rowBytes);
+    image.Put(target, area.x, area.y, area.width, area.height);
+}
+
+void putRegion(const Parts& parts, const SharedImage& image, const SharedImageTarget& target,
+               const cairo_region_t* region) {
+    for (int index = 0; index < cairo_region_num_rectangles(region); ++index) {
+        cairo_rectangle_int_t area;
+        cairo_region_get_rectangle(region, index, &area);
+        putPart(parts, image, target, area);
+    }
+}
+
+// GTK's frame takes the window's pixels from its segment too, where it has
+// one: a window with a web view laid over it is drawn by GTK's frames alone.
+bool putInFrame(Parts& parts, GtkWidget* canvas, cairo_t* painter, const cairo_region_t* clip,
+                DesktopSize size) {
+    if (!clip || !parts.pixels.firstRow) return false;
+    const SharedImage* image = sharedImageFor(parts, gtk_widget_get_window(canvas), size);
+    const std::optional<SharedImageTarget> frame = image ? SharedImage::FrameTarget(painter) : std::nullopt;
+    if (!frame) return false;
+    putRegion(parts, *image, *frame, clip);
+    cairo_surface_mark_dirty(cairo_get_target(painter));
+    return true;
 }
 
 gboolean drawPixels(GtkWidget* canvas, cairo_t* painter, gpointer data) {
     Parts& parts = *static_cast<Parts*>(data);
     const bool wasDrawing = std::exchange(drawingNow, true);
-    paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
-    noteDrawnByFrame(parts, painter);
+    const DesktopSize size{gtk_widget_get_allocated_width(canvas), gtk_widget_get_allocated_height(canvas)};
+    cairo_region_t* clip = clipOf(painter);
+    if (!putInFrame(parts, canvas, painter, clip, size))
+        paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
+    // What GTK's frame draws is on the screen as the buffer holds it now.
+    if (clip) {
+        cairo_region_subtract(parts.notDrawnNow, clip);
+        cairo_region_destroy(clip);
+    }
     parts.drawnByFrame = true;
-    parts.drawnSize = {gtk_widget_get_allocated_width(canvas), gtk_widget_get_allocated_height(canvas)};
+    parts.drawnSize = size;
     parts.listener.Drawn();
     drawingNow = wasDrawing;
     return FALSE;
@@ -340,42 +402,6 @@ constexpr int beforeRedraw = G_PRIORITY_HIGH_IDLE + 10;
 void leaveToFrameUnlessDrawnNow(Parts& parts) {
     if (!parts.leftOverSource)
         parts.leftOverSource = g_idle_add_full(beforeRedraw, drawLeftOver, &parts, nullptr);
-}
-
-// A window's frames after its first, at the size of the frame before, go
-// through one segment of shared memory, which lasts while the window keeps
-// that size. The first frame (the program starting), a window being resized
-// and pop-ups (menus, tips, a caption flying across the screen: small and
-// short-lived) go over the connection: a segment made for a frame or two
-// costs more than it saves.
-const SharedImage* sharedImageFor(Parts& parts, GdkWindow* surface, DesktopSize size) {
-    if (parts.shared && parts.shared->Width() == size.width && parts.shared->Height() == size.height)
-        return parts.shared.get();
-    parts.shared.reset();
-    const bool sizeKept = size.width == parts.drawnSize.width && size.height == parts.drawnSize.height;
-    if (parts.kind == DesktopWindowKind::PopUp || !sizeKept) return nullptr;
-    parts.shared = SharedImage::Make(surface, size.width, size.height);
-    return parts.shared.get();
-}
-
-// Copies the buffer under `area` of the content into the image, and has the
-// server show it there.
-void putPart(const Parts& parts, const SharedImage& image, cairo_rectangle_int_t area) {
-    const std::uint32_t* from = bufferUnder(parts, area);
-    if (area.width == 0 || area.height == 0) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
-    for (int row = 0; row < area.height; ++row)
-        std::memcpy(image.FirstRow() + (area.y + row) * image.RowStride() + area.x,
-                    from + row * parts.pixels.rowStride, rowBytes);
-    image.Put(area.x, area.y, area.width, area.height);
-}
-
-void putChanged(const Parts& parts, const SharedImage& image, const cairo_region_t* changed) {
-    for (int index = 0; index < cairo_region_num_rectangles(changed); ++index) {
-        cairo_rectangle_int_t area;
-        cairo_region_get_rectangle(changed, index, &area);
-        putPart(parts, image, area);
-    }
 }
 
 // GTK draws the changed part in a frame of its own, outside its main loop.
@@ -773,14 +799,14 @@ void DesktopWindow::DrawNow() {
     if (cairo_region_is_empty(parts.notDrawnNow)) return;
     cairo_region_t* changed = std::exchange(parts.notDrawnNow, cairo_region_create());
     if (const SharedImage* image = sharedImageFor(parts, surface, {canvas.width, canvas.height}))
-        putChanged(parts, *image, changed);
+        putRegion(parts, *image, image->WindowTarget(), changed);
     else
         drawInFrame(parts, surface, canvas, changed);
     parts.drawnSize = {canvas.width, canvas.height};
     cairo_region_destroy(changed);
     gdk_display_flush(gdk_window_get_display(surface));
-    // GTK draws none of this again, so the window's first frame aside the
-    // listener learns of it here.
+    // GTK's frames do not draw this again: the listener learns of it here,
+    // once it has learnt of the window's first frame from GTK.
     if (parts.drawnByFrame) parts.listener.Drawn();
 }
 

@@ -6,8 +6,11 @@
 #include <gdk/gdkx.h>
 // After gdkx.h, which brings the Xlib types it uses.
 #include <X11/extensions/XShm.h>
+#include <cairo-xlib.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include <cmath>
 
 struct SharedImage::Parts {
     Parts(GdkWindow* window, Display* display) : window(window), display(display) {}
@@ -33,6 +36,11 @@ struct SharedImage::Parts {
 };
 
 namespace {
+
+// The depth of the drawables the image is put on. A window with an alpha
+// channel (client-side frames on a compositing desktop) would take the
+// buffer's unused top byte for its opacity.
+constexpr int opaqueDepth = 24;
 
 // The display whose server was found unable to read our segments, and the
 // one found to offer the extension; each is learnt once.
@@ -96,9 +104,6 @@ std::unique_ptr<SharedImage> SharedImage::Make(GdkWindow* window, int width, int
     auto parts = std::make_unique<Parts>(window, gdk_x11_display_get_xdisplay(display));
     if (!offersSharedMemory(parts->display)) return nullptr;
     GdkVisual* visual = gdk_window_get_visual(window);
-    // A window with an alpha channel (client-side frames on a compositing
-    // desktop) would take the buffer's unused top byte for its opacity.
-    constexpr int opaqueDepth = 24;
     if (gdk_visual_get_depth(visual) != opaqueDepth) return nullptr;
     parts->image = XShmCreateImage(parts->display, gdk_x11_visual_get_xvisual(visual),
                                    gdk_visual_get_depth(visual), ZPixmap, nullptr, &parts->segment,
@@ -132,9 +137,34 @@ std::ptrdiff_t SharedImage::RowStride() const {
     return parts_->image->bytes_per_line / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
 }
 
-void SharedImage::Put(int x, int y, int width, int height) const {
-    int left = 0, top = 0;
-    const Window holder = holderOf(parts_->window, left, top);
-    XShmPutImage(parts_->display, holder, parts_->gc, parts_->image, x, y, x + left, y + top,
-                 static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+SharedImageTarget SharedImage::WindowTarget() const {
+    SharedImageTarget target;
+    target.drawable = holderOf(parts_->window, target.x, target.y);
+    return target;
+}
+
+std::optional<SharedImageTarget> SharedImage::FrameTarget(cairo_t* painter) {
+    cairo_surface_t* drawn = cairo_get_target(painter);
+    if (cairo_get_group_target(painter) != drawn ||
+        cairo_surface_get_type(drawn) != CAIRO_SURFACE_TYPE_XLIB ||
+        cairo_xlib_surface_get_depth(drawn) != opaqueDepth)
+        return std::nullopt;
+    cairo_matrix_t shift;
+    cairo_get_matrix(painter, &shift);
+    double scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_scale(drawn, &scaleX, &scaleY);
+    if (shift.xx != 1 || shift.yy != 1 || shift.xy != 0 || shift.yx != 0 || scaleX != 1 || scaleY != 1)
+        return std::nullopt;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(drawn, &offsetX, &offsetY);
+    // Our puts follow what cairo drew before.
+    cairo_surface_flush(drawn);
+    return SharedImageTarget{cairo_xlib_surface_get_drawable(drawn),
+                             static_cast<int>(std::lround(shift.x0 + offsetX)),
+                             static_cast<int>(std::lround(shift.y0 + offsetY))};
+}
+
+void SharedImage::Put(const SharedImageTarget& target, int x, int y, int width, int height) const {
+    XShmPutImage(parts_->display, target.drawable, parts_->gc, parts_->image, x, y, x + target.x,
+                 y + target.y, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
 }

@@ -6,8 +6,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct _GdkWindow;
+struct _cairo;
+
+// Where the image's pixels are drawn: an X drawable, and the place in it of
+// the content's corner.
+struct SharedImageTarget {
+    unsigned long drawable = 0;
+    int x = 0;
+    int y = 0;
+};
 
 class SharedImage {
 public:
@@ -26,9 +36,15 @@ public:
     // The image's pixels, 0x00RRGGBB, RowStride() pixels from one row to the next.
     std::uint32_t* FirstRow() const;
     std::ptrdiff_t RowStride() const;
-    // Has the server draw the image's rectangle at (x, y) to the same place
-    // of the window's content.
-    void Put(int x, int y, int width, int height) const;
+    // The window itself.
+    SharedImageTarget WindowTarget() const;
+    // What `painter`, GTK's painter of a frame of the content, draws into
+    // (GDK's double buffer), once what it drew is there; none where that is
+    // no X drawable it merely shifts onto (an image, a group of its own).
+    static std::optional<SharedImageTarget> FrameTarget(_cairo* painter);
+    // Has the server draw the image's rectangle at (x, y) of the content to
+    // the same place of the content in `target`.
+    void Put(const SharedImageTarget& target, int x, int y, int width, int height) const;
 
     struct Parts;
 

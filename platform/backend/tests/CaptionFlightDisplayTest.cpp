@@ -7,8 +7,8 @@
 // frames reach the server over that connection, not through shared memory.
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/tests/FrameTraces.h"
 #include "platform/backend/tests/PrivateXServer.h"
-#include "platform/backend/tests/SharedSegments.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
@@ -41,6 +41,7 @@ constexpr DWORD pumpInterval = 20;
 constexpr int frameCount = 11;
 // Beside the flight: where the bar leaves, the X server draws the desktop again.
 constexpr TRect mainPlace{600, 450, 900, 650};
+constexpr long long mainPixelBytes = 300 * 200 * 4;
 // Around a frame, far enough to see where the bar ends.
 constexpr int margin = 4;
 
@@ -97,6 +98,13 @@ LRESULT watchCaptionBar(int code, WPARAM wParam, LPARAM lParam) {
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+// A frame that reached the screen: the segments the process had mapped then,
+// and the bytes it wrote meanwhile (its requests to the X server).
+struct ShownFrame {
+    std::vector<int> segments;
+    long long written = 0;
+};
 
 bool postedMessageArrived = false;
 // The main window's colour; none: the window's background.
@@ -224,18 +232,40 @@ protected:
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }
 
-    // Paints `window`, at `place`, in each colour at once; the segments
-    // the process had mapped once the screen showed each.
-    std::vector<std::vector<int>> repaint(HWND window, const TRect& place) {
-        std::vector<std::vector<int>> segments;
+    // Waits until the middle of `place` shows `colour` on the screen; what
+    // the frame or frames that showed it left behind.
+    ShownFrame waitUntilShown(const TRect& place, COLORREF colour, long long writtenBefore) {
+        pumpUntil([&] { return onScreen(place) == colour; });
+        const long long written = BytesWritten() - writtenBefore;
+        EXPECT_EQ(onScreen(place), colour);
+        return {SharedSegmentsMapped(), written};
+    }
+
+    // Paints `window`, at `place`, in each colour at once.
+    std::vector<ShownFrame> repaint(HWND window, const TRect& place) {
+        std::vector<ShownFrame> frames;
         for (COLORREF colour : {RGB(200, 40, 40), RGB(40, 200, 40), RGB(40, 40, 200)}) {
             mainColour = colour;
+            const long long writtenBefore = BytesWritten();
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            pumpUntil([&] { return onScreen(place) == colour; });
-            EXPECT_EQ(onScreen(place), colour);
-            segments.push_back(SharedSegmentsMapped());
+            frames.push_back(waitUntilShown(place, colour, writtenBefore));
         }
-        return segments;
+        return frames;
+    }
+
+    // Shows a pop-up of its own colour over the main window and closes it
+    // again: GTK draws the main window's part the pop-up uncovered.
+    ShownFrame uncoverMainWindow() {
+        const COLORREF shown = *mainColour;
+        mainColour = RGB(240, 200, 40);
+        HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"CaptionFlightMain", u"Cover",
+                                     WS_POPUP | WS_VISIBLE, mainPlace.Left, mainPlace.Top, mainPlace.Width(),
+                                     mainPlace.Height(), nullptr, nullptr, nullptr, nullptr);
+        pumpUntil([&] { return onScreen(mainPlace) == *mainColour; });
+        mainColour = shown;
+        const long long writtenBefore = BytesWritten();
+        DestroyWindow(cover);
+        return waitUntilShown(mainPlace, shown, writtenBefore);
     }
 
     // Flies the main window's caption; false when a window procedure other
@@ -284,26 +314,31 @@ TEST_F(CaptionFlightDisplayTest, EachFrameShowsTheWholeCaptionBarAtItsSizeAndPla
 // The main window's first frame reaches the server over the connection, and
 // its frames after that through one segment of shared memory, the same each
 // time and marked for removal from the start, and let go once the window is
-// hidden. Pop-ups, though the server offers shared memory, make no segment
-// of their own: neither a menu painted again and again at one size nor the
-// flight's frames.
+// hidden: their pixels, drawn at once or by GTK's frame, never cross the
+// connection. Pop-ups, though the server offers shared memory, make no
+// segment of their own: neither a menu painted again and again at one size
+// nor the flight's frames.
 TEST_F(CaptionFlightDisplayTest, LaterFramesOfTheMainWindowShareOneSegmentAndPopUpsMakeNone) {
     ASSERT_TRUE(serverOffersSharedMemory()) << "the private X server should offer shared memory";
     EXPECT_TRUE(SharedSegmentsMapped().empty()) << "the main window's first frame";
-    const std::vector<std::vector<int>> mainFrames = repaint(mainWindow, mainPlace);
-    const std::vector<int> segments = mainFrames.front();
+    std::vector<ShownFrame> mainFrames = repaint(mainWindow, mainPlace);
+    mainFrames.push_back(uncoverMainWindow());
+    const std::vector<int> segments = mainFrames.front().segments;
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_TRUE(MarkedForRemoval(segments.front()));
-    for (const std::vector<int>& frame : mainFrames)
-        EXPECT_EQ(frame, segments) << "a segment for each frame";
+    for (std::size_t index = 0; index < mainFrames.size(); ++index) {
+        SCOPED_TRACE(index + 1 < mainFrames.size() ? "drawn at once" : "drawn by GTK, uncovered");
+        EXPECT_EQ(mainFrames[index].segments, segments) << "a segment for each frame";
+        EXPECT_LT(mainFrames[index].written, mainPixelBytes / 4) << "the pixels crossed the connection";
+    }
 
     constexpr TRect menuPlace{100, 400, 250, 550};
     HWND menu = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"CaptionFlightMain", u"Menu",
                                 WS_POPUP | WS_VISIBLE, menuPlace.Left, menuPlace.Top, menuPlace.Width(),
                                 menuPlace.Height(), nullptr, nullptr, nullptr, nullptr);
     pumpUntil([&] { return backend->HasBeenDrawn(menu); });
-    for (const std::vector<int>& frame : repaint(menu, menuPlace))
-        EXPECT_EQ(frame, segments) << "the menu made a segment";
+    for (const ShownFrame& frame : repaint(menu, menuPlace))
+        EXPECT_EQ(frame.segments, segments) << "the menu made a segment";
     DestroyWindow(menu);
 
     const TRect bounds{100, 100, 500, 300};

@@ -1,12 +1,13 @@
 // A window of ours painted in one colour after another on the desktop
 // backend, for the display tests that run it on X servers of their own.
-// After each frame it says on stdout what the screen shows and which shared
-// memory segments the process has mapped:
-//   frame N painted RRGGBB seen RRGGBB segments ID,ID,...
+// After each frame it says on stdout what the screen shows, how many bytes
+// the process wrote from the frame's start until the screen showed it (its
+// requests to the X server) and which shared memory segments it has mapped:
+//   frame N painted RRGGBB seen RRGGBB written BYTES segments ID,ID,...
 // and, with --hold, then says "holding PID" and waits to be ended.
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/tests/SharedSegments.h"
+#include "platform/backend/tests/FrameTraces.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
@@ -68,12 +69,12 @@ COLORREF seenOnScreen(GtkBackend& backend) {
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
-void report(GtkBackend& backend, int frame) {
+void report(GtkBackend& backend, int frame, long long written) {
     std::string segments;
     for (int id : SharedSegmentsMapped())
         segments += (segments.empty() ? "" : ",") + std::to_string(id);
-    std::printf("frame %d painted %s seen %s segments %s\n", frame, hex(painted).c_str(),
-                hex(seenOnScreen(backend)).c_str(), segments.c_str());
+    std::printf("frame %d painted %s seen %s written %lld segments %s\n", frame, hex(painted).c_str(),
+                hex(seenOnScreen(backend)).c_str(), written, segments.c_str());
     std::fflush(stdout);
 }
 
@@ -96,13 +97,14 @@ int main(int argc, char** argv) {
                                   placeOnScreen.Top, placeOnScreen.Width(), placeOnScreen.Height(), nullptr,
                                   nullptr, nullptr, nullptr);
     pumpUntilDrawn();
-    report(*backend, 0);
+    report(*backend, 0, BytesWritten());
     for (int frame = 1; frame < static_cast<int>(std::size(colours)); ++frame) {
         painted = colours[frame];
         drawn = false;
+        const long long before = BytesWritten();
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         pumpUntilDrawn();
-        report(*backend, frame);
+        report(*backend, frame, BytesWritten() - before);
     }
     if (!hold) return 0;
     std::printf("holding %d\n", static_cast<int>(getpid()));

@@ -2,13 +2,14 @@
 // frames probe, which paints its window in one colour after another (a
 // process for each server: GTK opens one display a process). A server that
 // offers shared memory gets the first frame over the connection and the
-// frames after it through one segment, the same each time; one without the
-// extension, and one that cannot reach our segments (in an IPC namespace of
-// its own, as a server on another machine), get every frame over the
-// connection. Every frame reaches the screen.
+// frames after it through one segment, the same each time, their pixels
+// never crossing the connection; one without the extension, and one that
+// cannot reach our segments (in an IPC namespace of its own, as a server on
+// another machine), get every frame's pixels over the connection. Every
+// frame reaches the screen.
+#include "platform/backend/tests/FrameTraces.h"
 #include "platform/backend/tests/PrivateFolder.h"
 #include "platform/backend/tests/PrivateXServer.h"
-#include "platform/backend/tests/SharedSegments.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,19 +29,23 @@ using namespace std::chrono_literals;
 
 constexpr auto lineTimeout = 30s;
 constexpr int probedFrames = 4;
+// The probe's window, 300 by 200 pixels of 4 bytes.
+constexpr long long framePixelBytes = 300 * 200 * 4;
 
 // A frame as the probe reports it.
 struct ProbedFrame {
     std::string painted;
     std::string seen;
+    long long written = 0;
     std::vector<int> segments;
 };
 
 std::optional<ProbedFrame> frameOf(const std::string& line) {
     std::istringstream fields(line);
-    std::string number, painted, seen, segments;
+    std::string number, painted, seen, written, segments;
     ProbedFrame frame;
-    if (!(fields >> number >> painted >> frame.painted >> seen >> frame.seen >> segments))
+    if (!(fields >> number >> painted >> frame.painted >> seen >> frame.seen >> written >> frame.written >>
+          segments))
         return std::nullopt;
     std::string ids;
     fields >> ids;
@@ -123,10 +128,14 @@ TEST(SharedMemoryDisplayTest, LaterFramesShareOneSegmentWhereTheServerReadsOurMe
             EXPECT_EQ(frames[index].seen, frames[index].painted) << "frame " << index;
         EXPECT_TRUE(frames.front().segments.empty()) << "the first frame goes over the connection";
         for (std::size_t index = 1; index < frames.size(); ++index) {
-            if (kind.readsOurMemory)
-                EXPECT_EQ(frames[index].segments, frames[1].segments) << "frame " << index;
-            else
-                EXPECT_TRUE(frames[index].segments.empty()) << "frame " << index;
+            SCOPED_TRACE("frame " + std::to_string(index));
+            if (kind.readsOurMemory) {
+                EXPECT_EQ(frames[index].segments, frames[1].segments);
+                EXPECT_LT(frames[index].written, framePixelBytes / 4) << "the pixels crossed the connection";
+            } else {
+                EXPECT_TRUE(frames[index].segments.empty());
+                EXPECT_GE(frames[index].written, framePixelBytes);
+            }
         }
         if (kind.readsOurMemory) {
             EXPECT_EQ(frames[1].segments.size(), 1u);

@@ -1,5 +1,6 @@
-// The System V shared memory segments a process maps and makes, as Linux
-// shows them under /proc, for the tests of how frames reach the X server.
+// What a process leaves under /proc of the way its frames reach the X
+// server: the System V shared memory segments it maps and makes, and the
+// bytes it writes (its requests to the server among them).
 #pragma once
 
 #include <sys/shm.h>
@@ -48,4 +49,15 @@ inline std::vector<int> SegmentsMadeBy(pid_t maker) {
         if (fields >> key >> id >> permissions >> size >> madeBy && madeBy == maker) ids.push_back(id);
     }
     return ids;
+}
+
+// The bytes the process has written so far, to files and sockets alike.
+inline long long BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    for (std::string field; io >> field;) {
+        long long bytes = 0;
+        io >> bytes;
+        if (field == "wchar:") return bytes;
+    }
+    return 0;
 }
