@@ -13,8 +13,12 @@ inline void UseUserFoldersOfItsOwn(const std::filesystem::path& Base) {
     const struct {
         const char* Variable;
         const char* Folder;
-    } folders[] = {{"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                   {"XDG_STATE_HOME", "state"}, {"XDG_CACHE_HOME", "cache"},   {"XDG_RUNTIME_DIR", "runtime"}};
+    } folders[] = {{"HOME", "home"},
+                   {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_DATA_HOME", "data"},
+                   {"XDG_STATE_HOME", "state"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& [variable, name] : folders) {
         const std::filesystem::path folder = Base / name;
         std::error_code ignored;

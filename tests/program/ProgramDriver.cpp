@@ -198,9 +198,24 @@ bool DisplayedProgram::KeyToOpenPopUp(const std::string& Name) {
     return popUpOpened(before);
 }
 
+bool DisplayedProgram::KeyToClosePopUp(const std::string& Name) {
+    const std::size_t before = ShownPopUpWindows(server_.Display());
+    Key(Name);
+    return popUpClosed(before);
+}
+
 bool DisplayedProgram::popUpOpened(std::size_t Before) {
     const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
     while (ShownPopUpWindows(server_.Display()) <= Before) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return true;
+}
+
+bool DisplayedProgram::popUpClosed(std::size_t Before) {
+    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+    while (ShownPopUpWindows(server_.Display()) >= Before) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(pollInterval);
     }
@@ -221,6 +236,15 @@ std::optional<TRect> DisplayedProgram::WindowBounds(const std::string& Caption) 
     std::map<std::string, int> values = geometryOf(*found);
     if (!values.count("WIDTH")) return std::nullopt;
     return Rect(values["X"], values["Y"], values["X"] + values["WIDTH"], values["Y"] + values["HEIGHT"]);
+}
+
+std::vector<TRect> DisplayedProgram::WindowsAbove(const std::string& Caption) {
+    const std::optional<std::string> found = xdotool({"search", "--onlyvisible", "--name", Caption});
+    if (!found || found->empty()) return {};
+    std::vector<TRect> above;
+    for (const ScreenArea& area : ShownWindowsAbove(server_.Display(), std::stoul(*found)))
+        above.push_back(Rect(area.Left, area.Top, area.Right, area.Bottom));
+    return above;
 }
 
 std::optional<TRect> DisplayedProgram::shownWindowOfWidth(int Width) {
