@@ -122,7 +122,7 @@ DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const Pr
     copyProgram(Folder / "program", Setup);
     installRecordingBrowser(Folder);
     if (server_.Display().empty()) return;
-    if (Setup.WindowManager && !startWindowManager()) return;
+    if (Setup.WindowManager && !(windowManager_ = StartWindowManager(server_.Display(), Folder))) return;
     program_ =
         std::make_unique<ChildProcess>(std::vector<std::string>{(Folder / "program" / "Quorvane").string()},
                                        Environment{
@@ -381,19 +381,6 @@ std::optional<std::string> DisplayedProgram::xdotool(std::vector<std::string> Ar
                                                      std::chrono::seconds Limit) {
     Arguments.insert(Arguments.begin(), {"timeout", std::to_string(Limit.count()), "xdotool"});
     return RunOnDisplay(server_.Display(), Arguments);
-}
-
-// True once openbox manages the screen: it runs its start-up command only
-// when it is ready.
-bool DisplayedProgram::startWindowManager() {
-    const std::filesystem::path ready = folder_ / "window-manager-ready";
-    windowManager_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-        Environment{{"DISPLAY", server_.Display()}, {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
-    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
-    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(pollInterval);
-    return std::filesystem::exists(ready);
 }
 
 // ---- Its twin on the headless backend ----

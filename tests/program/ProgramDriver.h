@@ -148,7 +148,6 @@ public:
 private:
     std::optional<std::string> xdotool(std::vector<std::string> Arguments,
                                        std::chrono::seconds Limit = settleTimeout);
-    bool startWindowManager();
     bool popUpOpened(std::size_t Before);
     std::optional<TRect> shownWindowOfWidth(int Width);
 
