@@ -435,10 +435,12 @@ void GtkBackend::WindowOpacityChanged(HWND window, BYTE opacity) {
 void GtkBackend::WindowActivated(HWND window) {
     std::vector<HWND> covering = topmostPopUpsBelow(window);
     onDesktopThread([this, window, covering] {
-        for (HWND popUp : covering)
-            if (TopLevel* below = find(popUp); below && below->desktop) below->desktop->Lower();
         TopLevel* topLevel = find(window);
-        if (!topLevel || !topLevel->desktop || !topLevel->visible || IsIconic(window)) return;
+        if (!topLevel || !topLevel->desktop) return;
+        for (HWND popUp : covering)
+            if (TopLevel* below = find(popUp); below && below->desktop)
+                below->desktop->KeepBelow(*topLevel->desktop);
+        if (!topLevel->visible || IsIconic(window)) return;
         // Being made topmost comes with an activation, not always with a move.
         topLevel->desktop->SetKeepAbove(exStyleOf(window) & WS_EX_TOPMOST);
         if (!topLevel->desktop->HasFocus()) topLevel->desktop->Raise();
@@ -448,6 +450,9 @@ void GtkBackend::WindowActivated(HWND window) {
 // The desktop's window manager stacks only the windows it frames: a topmost
 // pop-up of ours (a splash window, say) stays above a topmost window that
 // comes after it, such as a message box it owns, unless it is put below.
+// It is kept directly below that window: below every window, it would hide
+// under other programs' windows, which never come above it while no box
+// shows.
 std::vector<HWND> GtkBackend::topmostPopUpsBelow(HWND window) {
     std::vector<HWND> popUps;
     if (!(exStyleOf(window) & WS_EX_TOPMOST)) return popUps;
