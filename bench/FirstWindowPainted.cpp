@@ -4,6 +4,7 @@
 // GTK leaves it unset, so the first report is the program's first frame.
 #include "FirstWindowPainted.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -62,6 +63,7 @@ void FirstWindowPainted::Restart() {
     if (!connection_) return;
     IgnoringErrors ignoring;
     XSync(connection_, True);
+    mainWindows_.clear();
 }
 
 bool FirstWindowPainted::drawingSeen() {
@@ -73,25 +75,35 @@ bool FirstWindowPainted::drawingSeen() {
         // a menu, a caption flying out of a window as it opens) pass the
         // manager by, whatever their names, and are not watched.
         if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
-            XDamageCreate(connection_, event.xcreatewindow.window, XDamageReportNonEmpty);
-            XFlush(connection_);
-        } else if (event.type == damageEvents_ + XDamageNotify && seenByUser(event) &&
-                   isMainWindow(reinterpret_cast<const XDamageNotifyEvent&>(event).drawable)) {
-            return true;
+            watchWindow(event.xcreatewindow.window);
+        } else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NAME) {
+            noteName(event.xproperty.window);
+        } else if (event.type == damageEvents_ + XDamageNotify && seenByUser(event)) {
+            const Drawable window = reinterpret_cast<const XDamageNotifyEvent&>(event).drawable;
+            if (mainWindowTitle_.empty() || mainWindows_.count(window)) return true;
         }
     }
     return false;
 }
 
-// A program names its window before mapping it, so the name is there by the
-// time the window's first drawing is reported.
-bool FirstWindowPainted::isMainWindow(unsigned long window) const {
-    if (mainWindowTitle_.empty()) return true;
+// The name is read as the window is seen made, and again whenever it changes.
+void FirstWindowPainted::watchWindow(unsigned long window) {
+    XDamageCreate(connection_, window, XDamageReportNonEmpty);
+    if (!mainWindowTitle_.empty()) {
+        XSelectInput(connection_, window, PropertyChangeMask);
+        noteName(window);
+    }
+    XFlush(connection_);
+}
+
+void FirstWindowPainted::noteName(unsigned long window) {
     char* name = nullptr;
-    if (!XFetchName(connection_, window, &name) || !name) return false;
-    const bool named = std::string(name).find(mainWindowTitle_) != std::string::npos;
+    if (!XFetchName(connection_, window, &name) || !name) return;
+    if (std::string(name).find(mainWindowTitle_) != std::string::npos)
+        mainWindows_.insert(window);
+    else
+        mainWindows_.erase(window);
     XFree(name);
-    return named;
 }
 
 bool FirstWindowPainted::Wait(std::chrono::milliseconds timeout) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 #include <string>
 
 class FirstWindowPainted {
@@ -31,9 +32,13 @@ public:
 
 private:
     bool drawingSeen();
-    bool isMainWindow(unsigned long window) const;
+    void watchWindow(unsigned long window);
+    void noteName(unsigned long window);
 
     struct _XDisplay* connection_;
     std::string mainWindowTitle_;
     int damageEvents_ = 0;
+    // The windows named as the main window, as their names were set: a
+    // window may be gone by the time its drawing is reported.
+    std::set<unsigned long> mainWindows_;
 };

@@ -23,9 +23,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Windows.h"
-#if __has_include("platform/backend/gtk/GtkBackend.h")
-#include "platform/backend/gtk/GtkBackend.h"
-#endif
 
 #include <dirent.h>
 #include <unistd.h>
@@ -117,15 +114,14 @@ public:
     }
 };
 
+// The desktop backend, when asked for and there, reports the main window's
+// first frame on the screen; the headless one its first present.
 std::shared_ptr<Backend> openBackend() {
-#if __has_include("platform/backend/gtk/GtkBackend.h")
     const char* chosen = std::getenv("QUORVANE_BACKEND");
-    if (chosen && std::string(chosen) == "gtk") {
-        if (std::shared_ptr<Backend> desktop = GtkBackend::OpenStarting(
-                [](GtkBackend& opened) { opened.SetDrawnHandler(mainWindowPainted); }))
+    if (chosen && std::string(chosen) == "gtk" && OpenDesktopBackend)
+        if (std::shared_ptr<Backend> desktop = OpenDesktopBackend();
+            desktop && desktop->SetDrawnHandler(mainWindowPainted))
             return desktop;
-    }
-#endif
     return std::make_shared<ReportingHeadlessBackend>();
 }
 

@@ -19,7 +19,6 @@
 // Options: --page FILE shows that page (else a page of its own);
 // --exit-after-paint ends the program once it is ready.
 #include "platform/backend/Backend.h"
-#include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/GtkWebView.h"
 #include "platform/core/CodePages.h"
 #include "platform/win/ButtonControl.h"
@@ -146,7 +145,7 @@ public:
         UpdateWindow(window_);
         SetFocus(edit_);
         announcePlaces();
-        if (!gtk_) {
+        if (!onDesktop_) {
             say("ready");
             if (options_.exitAfterPaint) return 0;
         }
@@ -295,11 +294,9 @@ private:
         webView_->Navigate(UTF8Decode(std::filesystem::absolute(page).string()), {});
     }
 
+    // On the desktop the window is ready once its first frame is on the screen.
     void watchFirstFrame() {
-        auto desktop = std::dynamic_pointer_cast<GtkBackend>(backend_);
-        gtk_ = desktop != nullptr;
-        if (!desktop) return;
-        desktop->SetDrawnHandler([this](HWND window) {
+        onDesktop_ = backend_->SetDrawnHandler([this](HWND window) {
             if (window != window_ || ready_) return;
             ready_ = true;
             say("ready");
@@ -414,7 +411,7 @@ private:
 
     Options options_;
     std::shared_ptr<Backend> backend_;
-    bool gtk_ = false;
+    bool onDesktop_ = false;
     bool ready_ = false;
     HWND window_ = nullptr;
     HWND edit_ = nullptr;

@@ -147,6 +147,15 @@ void OpeningBackend::PresentBeforeWaiting(HWND window, const PixelSurface& pixel
          });
 }
 
+// Handed on at once, the backend made answers; kept, the one being opened is
+// a desktop's.
+bool OpeningBackend::SetDrawnHandler(std::function<void(HWND window)> drawn) {
+    bool onDesktop = true;
+    pass([&](Backend& backend) { onDesktop = backend.SetDrawnHandler(drawn); },
+         [drawn](Backend& backend) { backend.SetDrawnHandler(drawn); });
+    return onDesktop;
+}
+
 void OpeningBackend::SetClipboardText(const WideString& text) {
     pass([=](Backend& backend) { backend.SetClipboardText(text); });
 }

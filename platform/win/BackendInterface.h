@@ -143,6 +143,15 @@ public:
     virtual void PresentBeforeWaiting(HWND window, const PixelSurface& pixels, const Region& changed) {
         Present(window, pixels, changed);
     }
+    // Whether the windows are shown on a desktop: true for a desktop backend
+    // also while it is still starting. Such a backend calls `drawn` on the
+    // user-interface thread whenever a top-level window's pixels have
+    // reached the screen (replacing any handler set before); any other
+    // never calls it.
+    virtual bool SetDrawnHandler(std::function<void(HWND window)> drawn) {
+        (void)drawn;
+        return false;
+    }
 
     // ---- Time and waiting ----
     // Milliseconds of the clock that timers, message times and the caret use.

@@ -116,28 +116,45 @@ bool isInk(const Rgb& Colour) {
 
 DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const ProgramSetup& Setup)
     : folder_(Folder) {
+    prepareCopy(Folder, Setup);
+    if (server_.Display().empty()) return;
+    if (Setup.WindowManager && !(windowManager_ = StartWindowManager(server_.Display(), Folder))) return;
+    program_ = startCopy(Folder, Setup);
+}
+
+// The copy's folder holds its settings, caches and temporary files too.
+void DisplayedProgram::prepareCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup) {
     std::filesystem::create_directories(Folder / "program");
     std::filesystem::create_directories(Folder / "temp");
     std::filesystem::create_directories(Folder / "home");
     copyProgram(Folder / "program", Setup);
     installRecordingBrowser(Folder);
-    if (server_.Display().empty()) return;
-    if (Setup.WindowManager && !startWindowManager()) return;
-    program_ =
-        std::make_unique<ChildProcess>(std::vector<std::string>{(Folder / "program" / "Quorvane").string()},
-                                       Environment{
-                                           {"DISPLAY", server_.Display()},
-                                           {"QUORVANE_BACKEND", "gtk"},
-                                           {"QUORVANE_NO_PAUSES", Setup.Pauses ? "0" : "1"},
-                                           {"TMPDIR", (Folder / "temp").string()},
-                                           {"HOME", (Folder / "home").string()},
-                                           {"XDG_CACHE_HOME", (Folder / "cache").string()},
-                                           {"XDG_DATA_HOME", (Folder / "data").string()},
-                                           {"XDG_CONFIG_HOME", (Folder / "config").string()},
-                                           {"QUORVANE_REGISTRY_FILE", (Folder / "registry").string()},
-                                           {"NO_AT_BRIDGE", "1"},
-                                       },
-                                       (Folder / "errors.txt").string());
+}
+
+std::unique_ptr<ChildProcess> DisplayedProgram::startCopy(const std::filesystem::path& Folder,
+                                                          const ProgramSetup& Setup) const {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{(Folder / "program" / "Quorvane").string()},
+        Environment{
+            {"DISPLAY", server_.Display()},
+            {"QUORVANE_BACKEND", "gtk"},
+            {"QUORVANE_NO_PAUSES", Setup.Pauses ? "0" : "1"},
+            {"HOME", (Folder / "home").string()},
+            {"TMPDIR", (Folder / "temp").string()},
+            {"XDG_CACHE_HOME", (Folder / "cache").string()},
+            {"XDG_DATA_HOME", (Folder / "data").string()},
+            {"XDG_CONFIG_HOME", (Folder / "config").string()},
+            {"QUORVANE_REGISTRY_FILE", (Folder / "registry").string()},
+            {"NO_AT_BRIDGE", "1"},
+        },
+        (Folder / "errors.txt").string());
+}
+
+bool DisplayedProgram::StartAnotherCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup) {
+    if (!Started()) return false;
+    prepareCopy(Folder, Setup);
+    anotherCopy_ = startCopy(Folder, Setup);
+    return anotherCopy_->Started();
 }
 
 DisplayedProgram::~DisplayedProgram() = default;
@@ -223,10 +240,15 @@ bool DisplayedProgram::popUpClosed(std::size_t Before) {
 }
 
 bool DisplayedProgram::FocusWindow(const std::string& Caption) {
+    const std::optional<std::string> found = ShownWindow(Caption);
+    return found && xdotool({"windowfocus", "--sync", *found}).has_value();
+}
+
+std::optional<std::string> DisplayedProgram::ShownWindow(const std::string& Caption) {
     const std::optional<std::string> found =
         xdotool({"search", "--sync", "--onlyvisible", "--name", Caption}, startTimeout);
-    if (!found || found->empty()) return false;
-    return xdotool({"windowfocus", "--sync", found->substr(0, found->find('\n'))}).has_value();
+    if (!found || found->empty()) return std::nullopt;
+    return found->substr(0, found->find('\n'));
 }
 
 std::optional<TRect> DisplayedProgram::WindowBounds(const std::string& Caption) {
@@ -406,23 +428,6 @@ std::optional<std::string> DisplayedProgram::xdotool(std::vector<std::string> Ar
                                                      std::chrono::seconds Limit) {
     Arguments.insert(Arguments.begin(), {"timeout", std::to_string(Limit.count()), "xdotool"});
     return RunOnDisplay(server_.Display(), Arguments);
-}
-
-// True once openbox manages the screen: it runs its start-up command only
-// when it is ready. Its settings and its log stay in the test's folder.
-bool DisplayedProgram::startWindowManager() {
-    const std::filesystem::path ready = folder_ / "window-manager-ready";
-    windowManager_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-        Environment{{"DISPLAY", server_.Display()},
-                    {"HOME", (folder_ / "home").string()},
-                    {"XDG_CONFIG_HOME", (folder_ / "config").string()},
-                    {"XDG_CACHE_HOME", (folder_ / "cache").string()},
-                    {"XDG_DATA_HOME", (folder_ / "data").string()}});
-    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
-    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(pollInterval);
-    return std::filesystem::exists(ready);
 }
 
 // ---- Its twin on the headless backend ----

@@ -85,8 +85,14 @@ public:
     DisplayedProgram& operator=(const DisplayedProgram&) = delete;
 
     bool Started() const;
+    // Another copy of the program, in `Folder` set up as `Setup` says (its
+    // window manager aside), started on the same display.
+    bool StartAnotherCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup);
+    const std::string& Display() const { return server_.Display(); }
     // The main window's X window once it is mapped, with the input focus.
     bool FindWindow();
+    // That window's id, once found.
+    const std::string& Window() const { return window_; }
 
     void Click(TPoint Screen, int Clicks = 1);
     void MoveMouse(TPoint Screen);
@@ -108,6 +114,8 @@ public:
     // Gives the input focus to the top-level window whose caption matches
     // `Caption` once it is shown; false when none came.
     bool FocusWindow(const std::string& Caption);
+    // The id of a shown top-level window captioned `Caption`, once one shows.
+    std::optional<std::string> ShownWindow(const std::string& Caption);
     // Where the shown top-level window captioned `Caption` lies on the screen.
     std::optional<TRect> WindowBounds(const std::string& Caption);
     // Where the windows shown above it lie: a tooltip that came up where the
@@ -155,7 +163,9 @@ public:
 private:
     std::optional<std::string> xdotool(std::vector<std::string> Arguments,
                                        std::chrono::seconds Limit = settleTimeout);
-    bool startWindowManager();
+    void prepareCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup);
+    std::unique_ptr<ChildProcess> startCopy(const std::filesystem::path& Folder,
+                                            const ProgramSetup& Setup) const;
     bool popUpOpened(std::size_t Before);
     bool popUpClosed(std::size_t Before);
     std::optional<TRect> shownWindowOfWidth(int Width);
@@ -164,6 +174,7 @@ private:
     PrivateXServer server_{screenSize};
     std::unique_ptr<ChildProcess> windowManager_;
     std::unique_ptr<ChildProcess> program_;
+    std::unique_ptr<ChildProcess> anotherCopy_;
     std::string window_;
 };
 

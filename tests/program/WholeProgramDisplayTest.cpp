@@ -32,6 +32,7 @@
 #include "platform/win/Windows.h"
 #include "rx/ToolEdit.h"
 #include "tests/program/ProgramDriver.h"
+#include "tests/program/StackingOrder.h"
 #include "tests/program/TestDatabases.h"
 #include "unicode/TntComCtrls.h"
 #include "unicode/TntExtCtrls.h"
@@ -62,6 +63,9 @@ constexpr const char* newColour = "#0000FF";
 constexpr Rgb newColourOnScreen{0, 0, 255};
 constexpr const char* newTitle = "Applied title";
 constexpr Integer maxTabs = 20;
+// The splash window's size in its form resource.
+constexpr int splashWidth = 451;
+constexpr int splashHeight = 220;
 
 // The pixels of `Area` of the screenshot, row by row.
 std::vector<Rgb> pixelsIn(GdkPixbuf* Shot, const TRect& Area) {
@@ -700,7 +704,8 @@ TEST_F(WholeProgramDisplayTest, AStartUpBoxComesUpAboveTheSplashAndTheProgramGoe
     DisplayedProgram program(folder.Path(), {.WindowManager = true, .Language = tooLong});
     ASSERT_TRUE(program.Started());
     // The splash is centred on the screen; nothing of its gradient is button face.
-    const TRect splash{(1024 - 451) / 2, (768 - 220) / 2, (1024 + 451) / 2, (768 + 220) / 2};
+    const TRect splash{(1024 - splashWidth) / 2, (768 - splashHeight) / 2, (1024 + splashWidth) / 2,
+                       (768 + splashHeight) / 2};
     const auto boxOverSplash = [&](GdkPixbuf* shot) {
         int face = 0, gradient = 0;
         for (int y = splash.Top; y < splash.Bottom; y += 2)
@@ -716,6 +721,48 @@ TEST_F(WholeProgramDisplayTest, AStartUpBoxComesUpAboveTheSplashAndTheProgramGoe
     EXPECT_TRUE(program.WaitToSee("box-above-splash", boxOverSplash)) << program.Errors();
     program.Key("Return");
     EXPECT_TRUE(program.FindWindow()) << program.Errors();
+}
+
+// With another copy's main window at its place, where the splash comes up,
+// the box telling that the stored language file can't be read comes up
+// above the splash, and the splash stays above the other copy's window, as
+// it does when no box shows: also once the window manager has raised that
+// window above another program's.
+TEST_F(WholeProgramDisplayTest, AStartUpBoxLeavesTheSplashAboveAnotherCopysWindow) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    DisplayedProgram first(folder.Path(), {.Bounds = defaultBounds, .WindowManager = true});
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.FindWindow()) << first.Errors();
+    const OtherProgramsWindow other(first.Display(), 300, 200);
+    ASSERT_TRUE(other.Shown());
+    const std::filesystem::path second = folder.Path() / "second";
+    const std::string tooLong = "mFile=" + std::string(70000, 'x') + "\r\n";
+    ASSERT_TRUE(first.StartAnotherCopy(second, {.Language = tooLong}));
+    // The box is captioned with the program's name; the splash has no caption.
+    const std::optional<std::string> box = first.ShownWindow("^Quorvane$");
+    ASSERT_TRUE(box) << readFile(second / "errors.txt");
+    // Bottom to top: the other copy's window, the splash, the box.
+    std::vector<std::optional<std::size_t>> places;
+    const auto stackedInTurn = [&](const std::string& Name) {
+        const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+        for (;;) {
+            const std::optional<std::string> splash =
+                ShownPopUpOfSize(first.Display(), splashWidth, splashHeight);
+            places = StackingPlaces(first.Display(), {first.Window(), splash.value_or(""), *box});
+            const bool inTurn =
+                places[0] && places[1] && places[2] && *places[0] < *places[1] && *places[1] < *places[2];
+            if (inTurn || std::chrono::steady_clock::now() >= deadline) {
+                first.SaveShot(Name);
+                return inTurn;
+            }
+            std::this_thread::sleep_for(pollInterval);
+        }
+    };
+    EXPECT_TRUE(stackedInTurn("box-splash-other-copy"))
+        << "the splash is under the other copy's window, or above the box";
+    RunOnDisplay(first.Display(), {"xdotool", "windowactivate", "--sync", first.Window()});
+    EXPECT_TRUE(stackedInTurn("box-splash-other-copy-raised"))
+        << "the other copy's window, raised, came above the splash";
 }
 
 // Under a window manager, the close the user gives the moment the window

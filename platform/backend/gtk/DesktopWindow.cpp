@@ -4,6 +4,7 @@
 
 #include "platform/backend/gtk/SharedImage.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -444,6 +445,66 @@ gboolean closeRequested(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// ---- Pop-ups kept below a window ----
+
+// The pop-ups kept directly below a window of ours, with the window above each.
+std::map<const Parts*, const Parts*>& keptBelow() {
+    static std::map<const Parts*, const Parts*> kept;
+    return kept;
+}
+
+// The child of the screen's root window that holds `window`: the frame a
+// window manager put it in, or the window itself.
+Window topLevelHolding(Display* display, Window window) {
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (!parent || parent == root) return window;
+        window = parent;
+    }
+}
+
+// GDK restacks a window only among its siblings, and the window above lies
+// in a frame of the manager's, a sibling of ours.
+void placeBelow(const Parts& popUp, const Parts& above) {
+    GdkWindow* surface = gtk_widget_get_window(popUp.window);
+    GdkWindow* aboveSurface = gtk_widget_get_window(above.window);
+    if (!surface || !aboveSurface) return;
+    GdkDisplay* display = gdk_window_get_display(surface);
+    Display* server = gdk_x11_display_get_xdisplay(display);
+    // Either window may be gone from the server already.
+    gdk_x11_display_error_trap_push(display);
+    const Window own = topLevelHolding(server, gdk_x11_window_get_xid(surface));
+    const Window sibling = topLevelHolding(server, gdk_x11_window_get_xid(aboveSurface));
+    if (own && sibling && own != sibling) {
+        XWindowChanges below{};
+        below.sibling = sibling;
+        below.stack_mode = Below;
+        XConfigureWindow(server, own, CWSibling | CWStackMode, &below);
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+void placeEveryKeptPopUp() {
+    for (const auto& [popUp, above] : keptBelow())
+        placeBelow(*popUp, *above);
+}
+
+void forgetKeptBelow(const Parts& parts) {
+    std::erase_if(keptBelow(),
+                  [&](const auto& kept) { return kept.first == &parts || kept.second == &parts; });
+}
+
+// The manager frames and stacks a window as it maps it, above the pop-ups
+// placed below the window before.
+gboolean windowMapped(GtkWidget*, GdkEvent*, gpointer) {
+    placeEveryKeptPopUp();
+    return FALSE;
+}
+
 // GTK gives the desktop a top-level window's opacity only when it changes
 // after the window is realized: one set before is handed over here.
 void windowRealized(GtkWidget* window, gpointer data) {
@@ -534,6 +595,7 @@ void connectWindow(Parts& parts) {
     g_signal_connect(parts.window, "configure-event", G_CALLBACK(windowPlaced), &parts);
     g_signal_connect(parts.window, "window-state-event", G_CALLBACK(windowStateChanged), &parts);
     g_signal_connect(parts.window, "delete-event", G_CALLBACK(closeRequested), &parts);
+    g_signal_connect(parts.window, "map-event", G_CALLBACK(windowMapped), &parts);
     g_signal_connect(parts.overlay, "get-child-position", G_CALLBACK(placeOverlay), &parts);
 }
 
@@ -640,6 +702,7 @@ DesktopWindow::DesktopWindow(DesktopWindowKind kind, DesktopWindowListener& list
 
 DesktopWindow::~DesktopWindow() {
     Parts& parts = *parts_;
+    forgetKeptBelow(parts);
     for (const auto& [widget, place] : std::map<GtkWidget*, DesktopRect>(parts.overlays))
         RemoveOverlay(widget);
     gtk_im_context_set_client_window(parts.input, nullptr);
@@ -723,14 +786,23 @@ void DesktopWindow::SetMaximised(bool maximised) {
 void DesktopWindow::Raise() {
     GdkWindow* surface = gtk_widget_get_window(parts_->window);
     if (kind_ == DesktopWindowKind::PopUp) {
+        forgetKeptBelow(*parts_);
         if (surface) gdk_window_raise(surface);
         return;
     }
     gtk_window_present(GTK_WINDOW(parts_->window));
 }
 
-void DesktopWindow::Lower() {
-    if (GdkWindow* surface = gtk_widget_get_window(parts_->window)) gdk_window_lower(surface);
+// Without X there is no such order to keep it in: it goes below every
+// window, the one above included.
+void DesktopWindow::KeepBelow(const DesktopWindow& above) {
+    GdkWindow* surface = gtk_widget_get_window(parts_->window);
+    if (surface && !GDK_IS_X11_DISPLAY(gdk_window_get_display(surface))) {
+        gdk_window_lower(surface);
+        return;
+    }
+    keptBelow()[parts_.get()] = above.parts_.get();
+    placeBelow(*parts_, *above.parts_);
 }
 
 bool DesktopWindow::HasFocus() const {

@@ -121,8 +121,11 @@ public:
     void SetMaximised(bool maximised);
     // Brings the window to the front and, unless it is a pop-up, gives it the focus.
     void Raise();
-    // Below every other window of the screen.
-    void Lower();
+    // Directly below `above` (below its frame, when the desktop frames it)
+    // among the windows of the screen, and placed there again as the
+    // desktop's manager maps our windows, until raised or either window
+    // goes: a pop-up, which the manager never stacks itself.
+    void KeepBelow(const DesktopWindow& above);
     bool HasFocus() const;
     // Keys go to the content again, not to a widget laid over it.
     void FocusContent();

@@ -7,8 +7,8 @@
 #include "platform/backend/OpeningBackend.h"
 #include "platform/backend/gtk/DesktopFileChooser.h"
 #include "platform/backend/gtk/DesktopSession.h"
-#include "platform/backend/gtk/DesktopTheme.h"
 #include "platform/backend/gtk/DesktopText.h"
+#include "platform/backend/gtk/DesktopTheme.h"
 #include "platform/backend/gtk/DesktopWindow.h"
 #include "platform/backend/gtk/GtkWebView.h"
 #include "platform/backend/gtk/KeyMapping.h"
@@ -312,15 +312,11 @@ std::shared_ptr<GtkBackend> GtkBackend::Open() {
     return std::shared_ptr<GtkBackend>(new GtkBackend());
 }
 
-std::shared_ptr<Backend> GtkBackend::OpenStarting(std::function<void(GtkBackend&)> opened) {
+std::shared_ptr<Backend> GtkBackend::OpenStarting() {
     const std::optional<DesktopSize> screen = ServerScreenSize();
     // Without an X server to ask (a Wayland session), GTK alone knows the
     // screen, which the first window needs: the display is opened here.
-    if (!screen) {
-        std::shared_ptr<GtkBackend> backend = Open();
-        if (backend && opened) opened(*backend);
-        return backend;
-    }
+    if (!screen) return Open();
     BeforeOpeningDesktop();
     StartReadingFonts();
     auto displayOpened = std::make_shared<bool>(false);
@@ -328,12 +324,10 @@ std::shared_ptr<Backend> GtkBackend::OpenStarting(std::function<void(GtkBackend&
         *displayOpened = OpenDesktopDisplay();
         if (*displayOpened) PrepareDesktop();
     };
-    auto make = [displayOpened, opened = std::move(opened)]() -> std::shared_ptr<Backend> {
+    auto make = [displayOpened]() -> std::shared_ptr<Backend> {
         if (!*displayOpened) return HeadlessBecause("The display could not be opened");
         ClaimDesktopThread();
-        std::shared_ptr<GtkBackend> backend(new GtkBackend());
-        if (opened) opened(*backend);
-        return backend;
+        return std::shared_ptr<GtkBackend>(new GtkBackend());
     };
     return std::make_shared<OpeningBackend>(SIZE{screen->width, screen->height}, openDisplay, make);
 }
@@ -441,10 +435,12 @@ void GtkBackend::WindowOpacityChanged(HWND window, BYTE opacity) {
 void GtkBackend::WindowActivated(HWND window) {
     std::vector<HWND> covering = topmostPopUpsBelow(window);
     onDesktopThread([this, window, covering] {
-        for (HWND popUp : covering)
-            if (TopLevel* below = find(popUp); below && below->desktop) below->desktop->Lower();
         TopLevel* topLevel = find(window);
-        if (!topLevel || !topLevel->desktop || !topLevel->visible || IsIconic(window)) return;
+        if (!topLevel || !topLevel->desktop) return;
+        for (HWND popUp : covering)
+            if (TopLevel* below = find(popUp); below && below->desktop)
+                below->desktop->KeepBelow(*topLevel->desktop);
+        if (!topLevel->visible || IsIconic(window)) return;
         // Being made topmost comes with an activation, not always with a move.
         topLevel->desktop->SetKeepAbove(exStyleOf(window) & WS_EX_TOPMOST);
         if (!topLevel->desktop->HasFocus()) topLevel->desktop->Raise();
@@ -454,6 +450,9 @@ void GtkBackend::WindowActivated(HWND window) {
 // The desktop's window manager stacks only the windows it frames: a topmost
 // pop-up of ours (a splash window, say) stays above a topmost window that
 // comes after it, such as a message box it owns, unless it is put below.
+// It is kept directly below that window: below every window, it would hide
+// under other programs' windows, which never come above it while no box
+// shows.
 std::vector<HWND> GtkBackend::topmostPopUpsBelow(HWND window) {
     std::vector<HWND> popUps;
     if (!(exStyleOf(window) & WS_EX_TOPMOST)) return popUps;
@@ -656,8 +655,9 @@ void GtkBackend::drawn(HWND window) {
     });
 }
 
-void GtkBackend::SetDrawnHandler(std::function<void(HWND)> handler) {
-    drawnHandler_ = std::move(handler);
+bool GtkBackend::SetDrawnHandler(std::function<void(HWND window)> drawn) {
+    drawnHandler_ = std::move(drawn);
+    return true;
 }
 
 void GtkBackend::runDeferred() {

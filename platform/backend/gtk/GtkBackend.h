@@ -27,10 +27,10 @@ public:
     static std::shared_ptr<GtkBackend> Open();
     // Opens the display and starts GTK on a thread of its own while the
     // program makes its first windows: the backend returned keeps the window
-    // system's calls until the backend is made (OpeningBackend.h), and
-    // `opened` is called with it then. Where the display cannot be opened,
-    // null, or a headless backend when that shows only on the other thread.
-    static std::shared_ptr<Backend> OpenStarting(std::function<void(GtkBackend&)> opened = {});
+    // system's calls until the backend is made (OpeningBackend.h). Where the
+    // display cannot be opened, null, or a headless backend when that shows
+    // only on the other thread.
+    static std::shared_ptr<Backend> OpenStarting();
     GtkBackend(const GtkBackend&) = delete;
     GtkBackend& operator=(const GtkBackend&) = delete;
     ~GtkBackend() override;
@@ -48,6 +48,7 @@ public:
     void FocusMoved(HWND window) override;
     void Present(HWND window, const PixelSurface& pixels, const Region& changed) override;
     void PresentBeforeWaiting(HWND window, const PixelSurface& pixels, const Region& changed) override;
+    bool SetDrawnHandler(std::function<void(HWND window)> drawn) override;
     DWORD Milliseconds() override;
     void WaitForEvents(DWORD timeout) override;
     void Wake() override;
@@ -63,10 +64,6 @@ public:
     bool RunFileDialog(FileDialogRequest& request) override;
     bool OpenUrl(const WideString& target) override;
     std::unique_ptr<WebView> CreateWebView(HWND host, const TRect& clientRect, WebViewEvents events) override;
-
-    // Called on the user-interface thread whenever a top-level window's
-    // pixels have reached the screen.
-    void SetDrawnHandler(std::function<void(HWND)> handler);
 
     // ---- For the gtk units ----
     // The desktop window showing a top-level window, while it is shown.

@@ -19,6 +19,12 @@ public:
 
     // The server answered and the folder was made.
     bool Ready() const { return !server_->Display().empty() && !folder_.Path().empty(); }
+    // openbox manages the windows from now on, as a user's desktop would;
+    // false when it did not come up.
+    bool StartWindowManager() {
+        windowManager_ = ::StartWindowManager(Display(), Folder());
+        return windowManager_ != nullptr;
+    }
     const std::string& Display() const { return server_->Display(); }
     const std::filesystem::path& Folder() const { return folder_.Path(); }
 
@@ -51,4 +57,5 @@ private:
 
     std::unique_ptr<PrivateXServer> server_;
     PrivateFolder folder_;
+    std::unique_ptr<ChildProcess> windowManager_;
 };

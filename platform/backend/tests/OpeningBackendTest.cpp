@@ -47,6 +47,15 @@ public:
         calls.push_back("clipboard");
         HeadlessBackend::SetClipboardText(text);
     }
+    // Answers as a desktop backend would when `onDesktop`.
+    bool SetDrawnHandler(std::function<void(HWND window)> drawn) override {
+        calls.push_back("drawn handler");
+        drawnHandler = std::move(drawn);
+        return onDesktop;
+    }
+
+    bool onDesktop = false;
+    std::function<void(HWND window)> drawnHandler;
 
     static std::string Call(const char* what, HWND window) {
         return std::string(what) + " " + std::to_string(reinterpret_cast<std::uintptr_t>(window));
@@ -183,6 +192,25 @@ TEST_F(OpeningBackendTest, AWakeFromAnotherThreadBeforeTheBackendIsMadeEndsTheFi
     started = true;
     EXPECT_TRUE(made);
     EXPECT_LT(std::chrono::steady_clock::now() - waitStarted, 2s) << "the wake was lost";
+}
+
+// Asked before the start ends, the backend being opened counts as the
+// desktop's and gets the handler once made; asked after, it answers itself.
+TEST_F(OpeningBackendTest, ADrawnHandlerSetWhileStartingReachesTheBackendOnceItIsMade) {
+    install();
+    HWND shown = popUp(u"shown");
+    HWND drawn = nullptr;
+    EXPECT_TRUE(opening->SetDrawnHandler([&](HWND window) { drawn = window; }));
+    EXPECT_TRUE(recorder->calls.empty());
+
+    endStart();
+    CurrentBackend().WaitForEvents(0);
+    ASSERT_TRUE(recorder->drawnHandler) << "the handler was lost";
+    recorder->drawnHandler(shown);
+    EXPECT_EQ(drawn, shown);
+    EXPECT_FALSE(opening->SetDrawnHandler([](HWND) {})) << "the headless backend made shows nothing";
+    recorder->onDesktop = true;
+    EXPECT_TRUE(opening->SetDrawnHandler([](HWND) {}));
 }
 
 TEST_F(OpeningBackendTest, TheScreenHasTheSizeGivenUntilTheBackendIsMadeThenTheBackends) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -209,6 +210,29 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// openbox managing the display's windows, its settings and the file it
+// touches once ready in `folder`; null when it did not come up in time.
+inline std::unique_ptr<ChildProcess> StartWindowManager(const std::string& display,
+                                                        const std::filesystem::path& folder) {
+    using namespace std::chrono;
+    constexpr auto readyTimeout = seconds(30);
+    constexpr auto pollInterval = milliseconds(50);
+    // openbox runs its start-up command only when it is ready.
+    const std::filesystem::path ready = folder / "window-manager-ready";
+    auto manager = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
+        Environment{{"DISPLAY", display},
+                    {"HOME", (folder / "home").string()},
+                    {"XDG_CONFIG_HOME", (folder / "config").string()},
+                    {"XDG_CACHE_HOME", (folder / "cache").string()},
+                    {"XDG_DATA_HOME", (folder / "data").string()}});
+    const auto deadline = steady_clock::now() + readyTimeout;
+    while (!std::filesystem::exists(ready) && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(pollInterval);
+    if (!std::filesystem::exists(ready)) return nullptr;
+    return manager;
+}
 
 // xdotool's arguments that put the pointer at (x, y) and wait until it is
 // there. Its --sync waits for a motion, which never comes when the pointer is
