@@ -46,8 +46,10 @@ struct SystemSettings {
     std::optional<MEMORYSTATUS> memoryStatus;
 };
 
+// Never freed: a window kept in a static reads the metrics and parameters
+// until the very end of the process.
 SystemSettings& settings() {
-    static SystemSettings state;
+    static SystemSettings& state = *new SystemSettings;
     return state;
 }
 
