@@ -484,6 +484,12 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
     return getVersion<OSVERSIONINFOW, OSVERSIONINFOEXW>(info);
 }
 
+KernelNames GetKernelNames() {
+    utsname names{};
+    if (uname(&names) != 0) return {};
+    return {names.sysname, names.release, names.version};
+}
+
 void GlobalMemoryStatus(MEMORYSTATUS* status) {
     if (!status) return;
     {
