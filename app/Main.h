@@ -61,8 +61,10 @@ extern bool InfoPanel;
 extern bool Wrap;
 // The program's folder, no trailing separator.
 extern AnsiString AppDir;
-// The user's private temporary folder, with a trailing separator.
-extern AnsiString TempDir;
+// The user's private temporary folder, with a trailing separator. Never
+// freed: the main window deletes its page there as it goes, which may be at
+// the very end of the process when the window is kept in a static.
+extern AnsiString& TempDir;
 
 // Tool images of the word-wrap and highlighter buttons, one per state.
 inline constexpr Integer WrapOffImage = 20;
