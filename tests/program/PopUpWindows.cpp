@@ -6,6 +6,32 @@
 
 namespace {
 
+// Windows come and go while the screen's windows are looked at: an error
+// about one that went meanwhile ends the look at that one, not the program,
+// as Xlib's own handler would.
+int ignoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A connection to the display on which errors are ignored while it is open.
+class QuietConnection {
+public:
+    explicit QuietConnection(const std::string& Display)
+        : display_(XOpenDisplay(Display.c_str())), kept_(XSetErrorHandler(ignoreError)) {}
+    ~QuietConnection() {
+        if (display_) XCloseDisplay(display_);
+        XSetErrorHandler(kept_);
+    }
+    QuietConnection(const QuietConnection&) = delete;
+    QuietConnection& operator=(const QuietConnection&) = delete;
+
+    ::Display* get() const { return display_; }
+
+private:
+    ::Display* display_;
+    XErrorHandler kept_;
+};
+
 // The windows on the screen, the lowest first.
 std::vector<Window> topLevelWindows(::Display* Connection) {
     Window root = 0, parent = 0;
@@ -34,7 +60,8 @@ Window topLevelOf(::Display* Connection, Window Each) {
 } // namespace
 
 std::size_t ShownPopUpWindows(const std::string& Display) {
-    ::Display* connection = XOpenDisplay(Display.c_str());
+    const QuietConnection opened(Display);
+    ::Display* connection = opened.get();
     if (!connection) return 0;
     std::size_t shown = 0;
     for (Window each : topLevelWindows(connection)) {
@@ -43,12 +70,12 @@ std::size_t ShownPopUpWindows(const std::string& Display) {
             attributes.map_state == IsViewable)
             ++shown;
     }
-    XCloseDisplay(connection);
     return shown;
 }
 
 std::vector<ScreenArea> ShownWindowsAbove(const std::string& Display, unsigned long WindowId) {
-    ::Display* connection = XOpenDisplay(Display.c_str());
+    const QuietConnection opened(Display);
+    ::Display* connection = opened.get();
     if (!connection) return {};
     const std::vector<::Window> windows = topLevelWindows(connection);
     auto above = std::find(windows.begin(), windows.end(), topLevelOf(connection, WindowId));
@@ -61,6 +88,5 @@ std::vector<ScreenArea> ShownWindowsAbove(const std::string& Display, unsigned l
                              attributes.y + attributes.height + 2 * border});
         }
     }
-    XCloseDisplay(connection);
     return areas;
 }
