@@ -107,9 +107,11 @@ private:
     std::unique_ptr<ChildProcess> probe_;
 };
 
+// Whether the kind's launcher works here (unshare needs the right to make namespaces).
 bool canStart(const ServerKind& kind) {
-    return kind.launcher.empty() ||
-           RunOnDisplay("", {kind.launcher[0], kind.launcher[1], "true"}).has_value();
+    std::vector<std::string> trial = kind.launcher;
+    trial.push_back("true");
+    return kind.launcher.empty() || RunOnDisplay("", trial).has_value();
 }
 
 TEST(SharedMemoryDisplayTest, LaterFramesShareOneSegmentWhereTheServerReadsOurMemory) {
