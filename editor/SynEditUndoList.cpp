@@ -28,23 +28,23 @@ TSynEditUndoItem::TSynEditUndoItem(TSynEditUndoItem&& Other) noexcept : TPersist
 TSynEditUndoItem& TSynEditUndoItem::operator=(const TSynEditUndoItem& Other) {
     if (this == &Other) return *this;
     SetChangeText(Other.ChangeText());
-    StartPos = Other.StartPos;
-    EndPos = Other.EndPos;
-    ChangeNumber = Other.ChangeNumber;
-    Reason = Other.Reason;
-    SelectionMode = Other.SelectionMode;
+    takeAllButTheText(Other);
     return *this;
 }
 
 TSynEditUndoItem& TSynEditUndoItem::operator=(TSynEditUndoItem&& Other) noexcept {
     text_ = std::move(Other.text_);
     textLength_ = std::exchange(Other.textLength_, 0);
+    takeAllButTheText(Other);
+    return *this;
+}
+
+void TSynEditUndoItem::takeAllButTheText(const TSynEditUndoItem& Other) {
     StartPos = Other.StartPos;
     EndPos = Other.EndPos;
     ChangeNumber = Other.ChangeNumber;
     Reason = Other.Reason;
     SelectionMode = Other.SelectionMode;
-    return *this;
 }
 
 void TSynEditUndoItem::Assign(TPersistent* Source) {

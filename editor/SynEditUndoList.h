@@ -60,6 +60,8 @@ public:
     TSynSelectionMode SelectionMode = smNormal;
 
 private:
+    void takeAllButTheText(const TSynEditUndoItem& Other);
+
     // Most items (a typed character) carry no text; the text lives outside
     // the item so that such an item stays small.
     std::unique_ptr<char[]> text_;
