@@ -7,7 +7,7 @@
 
 #include "app/WizardDefinitions.h"
 #include "editor/SynEdit.h"
-#include "editor/SynEditUndoList.h"
+#include "editor/SynEditMiscProcs.h"
 
 #include <algorithm>
 #include <array>
@@ -402,59 +402,6 @@ void Substitution::relabel(std::size_t Room) {
         occurrences_[id].label = label += step;
 }
 
-// What the editor keeps of a text put in: what stands before a NUL
-// character, with each line break (CR LF, CR or LF) its own CR LF.
-AnsiString asTheEditorTakesIt(const AnsiString& Value) {
-    const AnsiString kept = Value.substr(0, Value.find('\0'));
-    AnsiString taken;
-    taken.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const char character = kept[i];
-        if (character != '\r' && character != '\n') {
-            taken += character;
-            continue;
-        }
-        taken += "\r\n";
-        if (character == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') ++i;
-    }
-    return taken;
-}
-
-// Where Text ends when it goes in at Start.
-TBufferCoord endOfInsertion(TBufferCoord Start, const AnsiString& Text) {
-    const std::size_t lastBreak = Text.rfind('\n');
-    if (lastBreak == AnsiString::npos)
-        return BufferCoord(Start.Char + static_cast<Integer>(Text.size()), Start.Line);
-    return BufferCoord(static_cast<Integer>(Text.size() - lastBreak),
-                       Start.Line + static_cast<Integer>(std::count(Text.begin(), Text.end(), '\n')));
-}
-
-// The items a normal selection's replacement records (SetSelTextExternal),
-// as one step: the key's deletion, and the value's insertion, which is
-// recorded for any value given, even one the editor takes as nothing.
-void recordReplacement(TSynEditUndoList& Undo, const TReplacementPlace& Place, const TPlaceholderValue& Given,
-                       const AnsiString& Taken) {
-    const TBufferCoord start =
-        BufferCoord(static_cast<Integer>(Place.Character + 1), static_cast<Integer>(Place.Line + 1));
-    Undo.BeginBlock();
-    try {
-        Undo.AddChange(crDelete, start, endOfInsertion(start, Given.Key), Given.Key, smNormal);
-        if (!Given.Value.empty())
-            Undo.AddChange(crInsert, start, endOfInsertion(start, Taken), AnsiString(), smNormal);
-    } catch (...) {
-        Undo.EndBlock();
-        throw;
-    }
-    Undo.EndBlock();
-}
-
-// The editor's whole text replaced as a normal selection, leaving no undo item.
-void putTextUnrecorded(TCustomSynEdit& Editor, const AnsiString& Text) {
-    Editor.SelectAll();
-    Editor.SetActiveSelectionMode(smNormal);
-    Editor.SetSelTextPrimitiveEx(smNormal, Text.c_str(), false);
-}
-
 } // namespace
 
 TSubstitutedText SubstituteInOrder(const AnsiString& Text, const std::vector<TPlaceholderValue>& Values) {
@@ -475,17 +422,19 @@ TSubstitutedText SubstituteInOrder(const AnsiString& Text, const std::vector<TPl
     return substituted;
 }
 
-// The text is put in first, so that whoever hears of the undo items meets
-// the text they lead back from.
 void SubstituteInEditor(TCustomSynEdit& Editor, const std::vector<TPlaceholderValue>& Values) {
     std::vector<TPlaceholderValue> taken;
     taken.reserve(Values.size());
     for (const TPlaceholderValue& value : Values)
-        taken.push_back({value.Key, asTheEditorTakesIt(value.Value)});
+        taken.push_back({value.Key, TextAsInserted(value.Value)});
     const TSubstitutedText substituted = SubstituteInOrder(Editor.Text(), taken);
     if (substituted.Replacements.empty()) return;
-    putTextUnrecorded(Editor, substituted.Text);
+    std::vector<TSynReplacementMade> made;
+    made.reserve(substituted.Replacements.size());
     for (const TReplacementPlace& place : substituted.Replacements)
-        recordReplacement(*Editor.UndoList(), place, Values[place.Value], taken[place.Value].Value);
+        made.push_back(
+            {BufferCoord(static_cast<Integer>(place.Character + 1), static_cast<Integer>(place.Line + 1)),
+             Values[place.Value].Key, Values[place.Value].Value});
+    Editor.SetTextAsReplaced(substituted.Text, made);
     Editor.SetSelStart(static_cast<Integer>(substituted.LastReplacementEnd));
 }

@@ -197,6 +197,15 @@ private:
     TCustomSynEdit* owner_;
 };
 
+// A replacement made outside the editor, as a normal selection's
+// replacement at Start would have made it: Removed (as the editor keeps text)
+// gave way to Value (as given to SetSelTextExternal).
+struct TSynReplacementMade {
+    TBufferCoord Start;
+    AnsiString Removed;
+    AnsiString Value;
+};
+
 class TCustomSynEdit : public TCustomControl {
 public:
     explicit TCustomSynEdit(TComponent* AOwner);
@@ -548,6 +557,12 @@ public:
     void SetSelLength(Integer Value);
     // Replaces the selection as one undo step.
     void SetSelTextExternal(const AnsiString& Value);
+    // Takes Text whole, which Replacements made one after another through
+    // SetSelTextExternal in normal mode would have left, and records for each
+    // of them, in order, the undo step that call records: one pass over the
+    // text however many replacements there are. Putting Text in is recorded
+    // by nothing else.
+    void SetTextAsReplaced(const AnsiString& Text, const std::vector<TSynReplacementMade>& Replacements);
     void ClearSelection();
     // Empties the editor; nothing of it can be undone.
     void Clear() { ClearAll(); }
@@ -594,6 +609,8 @@ private:
     // Records an insertion in the active mode; a line-mode one as the plain text it is.
     void recordInsertion(TSynChangeReason Reason, TBufferCoord Start, TBufferCoord End,
                          const AnsiString& Text);
+    // The undo step SetSelTextExternal records for the replacement.
+    void recordReplacement(const TSynReplacementMade& Made);
     // RecordPadding: the caller records the normal-mode insertion, and with it its padding.
     TBufferCoord replaceSelection(TSynSelectionMode PasteMode, const char* Value, bool AddToUndoList,
                                   bool RecordPadding);

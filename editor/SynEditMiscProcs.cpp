@@ -226,6 +226,30 @@ const char* GetEOL(const char* P) {
     return P;
 }
 
+AnsiString TextAsInserted(const AnsiString& Text) {
+    const AnsiString kept = Text.substr(0, Text.find('\0'));
+    AnsiString taken;
+    taken.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const char character = kept[i];
+        if (character != '\r' && character != '\n') {
+            taken += character;
+            continue;
+        }
+        taken += "\r\n";
+        if (character == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') ++i;
+    }
+    return taken;
+}
+
+TBufferCoord EndOfInsertion(TBufferCoord Start, const AnsiString& Text) {
+    const std::size_t lastBreak = Text.rfind('\n');
+    if (lastBreak == AnsiString::npos)
+        return BufferCoord(Start.Char + static_cast<Integer>(Text.size()), Start.Line);
+    return BufferCoord(static_cast<Integer>(Text.size() - lastBreak),
+                       Start.Line + static_cast<Integer>(std::count(Text.begin(), Text.end(), '\n')));
+}
+
 TStringType IsStringType(Word Value) {
     if (Value == C3_SYMBOL) return stControl;
     if ((Value & C3_HALFWIDTH) != 0) {

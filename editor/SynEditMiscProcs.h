@@ -50,6 +50,11 @@ Integer StrScanForMultiByteChar(const AnsiString& Line, Integer Start);
 Integer StrRScanForMultiByteChar(const AnsiString& Line, Integer Start);
 // The first NUL, LF or CR at or after P; nullptr stays nullptr.
 const char* GetEOL(const char* P);
+// A text as the editor keeps it once inserted: what stands before a NUL
+// character, with each line break (CR LF, CR or LF) a CR LF.
+AnsiString TextAsInserted(const AnsiString& Text);
+// Where Text, as the editor keeps it, ends once inserted at Start.
+TBufferCoord EndOfInsertion(TBufferCoord Start, const AnsiString& Text);
 TStringType IsStringType(Word Value);
 
 // X limited to Max, then raised to Min.

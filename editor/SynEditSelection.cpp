@@ -822,6 +822,33 @@ void TCustomSynEdit::SetSelTextExternal(const AnsiString& Value) {
     EndUndoBlock();
 }
 
+void TCustomSynEdit::SetTextAsReplaced(const AnsiString& Text,
+                                       const std::vector<TSynReplacementMade>& Replacements) {
+    SelectAll();
+    SetActiveSelectionMode(smNormal);
+    SetSelTextPrimitiveEx(smNormal, Text.c_str(), false);
+    for (const TSynReplacementMade& made : Replacements)
+        recordReplacement(made);
+}
+
+// The deletion of the removed text and, for any value given, even one the
+// editor keeps as nothing, its insertion.
+void TCustomSynEdit::recordReplacement(const TSynReplacementMade& Made) {
+    BeginUndoBlock();
+    try {
+        UndoList()->AddChange(crDelete, Made.Start, EndOfInsertion(Made.Start, Made.Removed), Made.Removed,
+                              smNormal);
+        if (!Made.Value.empty())
+            UndoList()->AddChange(crInsert, Made.Start,
+                                  EndOfInsertion(Made.Start, TextAsInserted(Made.Value)), AnsiString(),
+                                  smNormal);
+    } catch (...) {
+        EndUndoBlock();
+        throw;
+    }
+    EndUndoBlock();
+}
+
 void TCustomSynEdit::ClearSelection() {
     if (GetSelAvail()) SetSelTextExternal(AnsiString());
 }
