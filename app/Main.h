@@ -408,7 +408,6 @@ private:
     // Copies Source into the temporary folder under its bare name, listed
     // in "Att.lst" in place of file row 1's previous copy.
     void copyChosenFile(const AnsiString& Source);
-    void listChosenFile(const AnsiString& Name);
     // Set while file row 1 is given a name: its script's default or the bare
     // name of its own choice.
     bool namingChosenFile_ = false;

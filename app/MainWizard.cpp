@@ -281,26 +281,7 @@ void TMainForm::WFilenameAction(TObject*) {
 }
 
 void TMainForm::copyChosenFile(const AnsiString& Source) {
-    if (!HasTemporaryFolder(TempDir)) return;
-    const AnsiString name = BareName(Source);
-    // A file that can't be copied is simply not shown.
-    if (!name.empty()) CopyAsOwnFile(Source, TempDir + name);
-    listChosenFile(name);
-}
-
-// "Att.lst" names the row's new copy once, and no longer the copy of the
-// previous choice, which goes unless it is the same file. A row left empty
-// names no copy: an empty line would name the temporary folder itself.
-void TMainForm::listChosenFile(const AnsiString& Name) {
-    const AnsiString listName = TempDir + AttachedListFile;
-    TStringList list;
-    if (FileExists(listName)) list.LoadFromFile(listName);
-    for (Integer i = list.Count() - 1; i >= 0; --i)
-        if (list[i] == WOldFileName || list[i] == Name) list.Delete(i);
-    const AnsiString oldName = BareName(WOldFileName);
-    if (!oldName.empty() && oldName != Name && FileExists(TempDir + oldName)) DeleteFile(TempDir + oldName);
-    if (!Name.empty()) list.Add(Name);
-    list.SaveToFile(listName);
+    if (HasTemporaryFolder(TempDir)) CopyChosenFile(Source, TempDir, WOldFileName);
 }
 
 void TMainForm::DescribeWizard(TClassBuilder<TMainForm>& c) {

@@ -35,13 +35,9 @@ void copyAttachedFile(const AnsiString& Source, const AnsiString& Target,
     if (FileExists(Source)) NotCopied.push_back(failure);
 }
 
-// The names one a line, CR LF after each; empty when the whole list was written.
-std::optional<TNotWritten> saveAttachedList(const AnsiString& FileName,
-                                            const std::vector<AnsiString>& Names) {
-    TStringList list;
-    for (const AnsiString& name : Names)
-        list.Add(name);
-    const AnsiString text = list.Text();
+// The list's lines, CR LF after each; empty when the whole list was written.
+std::optional<TNotWritten> saveAttachedList(const AnsiString& FileName, const TStrings& List) {
+    const AnsiString text = List.Text();
     const THandle file = FileCreate(FileName);
     if (file == InvalidHandle) return notWritten(FileName);
     std::optional<TNotWritten> failure;
@@ -51,9 +47,13 @@ std::optional<TNotWritten> saveAttachedList(const AnsiString& FileName,
     return failure;
 }
 
-[[noreturn]] void raiseNotWritten(const std::vector<TNotWritten>& Files) {
+// A list the folder refused is told with the copies it refused before.
+void saveOrTell(const AnsiString& FileName, const TStrings& List, std::vector<TNotWritten>& NotCopied) {
+    std::optional<TNotWritten> failure = saveAttachedList(FileName, List);
+    if (!failure) return;
+    NotCopied.push_back(*failure);
     AnsiString text = WideToAnsi(MessNotCopied);
-    for (const TNotWritten& file : Files)
+    for (const TNotWritten& file : NotCopied)
         text += "\n" + file.File + ": " + file.Reason;
     throw EWriteError(text);
 }
@@ -83,6 +83,7 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
                                           const TStrings& Entries) {
     const bool copying = HasTemporaryFolder(TempDir);
     std::vector<AnsiString> names;
+    TStringList list;
     std::vector<TNotWritten> notCopied;
     for (Integer i = 0; i < Entries.Count(); ++i) {
         const AnsiString entry = Entries[i];
@@ -90,14 +91,27 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
         if (source.empty()) continue;
         const AnsiString name = BareName(entry);
         names.push_back(name);
+        list.Add(name);
         if (copying) copyAttachedFile(source, TempDir + name, notCopied);
     }
     if (!copying || Entries.Count() == 0) return names;
-    if (std::optional<TNotWritten> failure = saveAttachedList(listFileName(TempDir), names)) {
-        notCopied.push_back(*failure);
-        raiseNotWritten(notCopied);
-    }
+    saveOrTell(listFileName(TempDir), list, notCopied);
     return names;
+}
+
+void CopyChosenFile(const AnsiString& Source, const AnsiString& TempDir, const AnsiString& OldName) {
+    const AnsiString name = BareName(Source);
+    std::vector<TNotWritten> notCopied;
+    if (!name.empty()) copyAttachedFile(Source, TempDir + name, notCopied);
+    const AnsiString listName = listFileName(TempDir);
+    TStringList list;
+    if (FileExists(listName)) list.LoadFromFile(listName);
+    for (Integer i = list.Count() - 1; i >= 0; --i)
+        if (list[i] == OldName || list[i] == name) list.Delete(i);
+    const AnsiString oldCopy = BareName(OldName);
+    if (!oldCopy.empty() && oldCopy != name && FileExists(TempDir + oldCopy)) DeleteFile(TempDir + oldCopy);
+    if (!name.empty()) list.Add(name);
+    saveOrTell(listName, list, notCopied);
 }
 
 void DeleteAttachedFiles(const AnsiString& TempDir) {
@@ -116,7 +130,8 @@ void DeleteAttachedFiles(const AnsiString& TempDir) {
 void WritePreviewPage(const AnsiString& TempDir, const AnsiString& Text) {
     const AnsiString page = TempDir + PreviewPageFile;
     TFileStream file(page, fmCreate);
-    if (file.Write(Text.data(), static_cast<Integer>(Text.size())) == static_cast<Integer>(Text.size())) return;
+    if (file.Write(Text.data(), static_cast<Integer>(Text.size())) == static_cast<Integer>(Text.size()))
+        return;
     // Taken at once: the system's last error holds the reason only until the next call.
     const AnsiString reason = SysErrorMessage(GetLastOSError());
     throw EWriteError(WideToAnsi(MessPageNotWritten) + " \"" + page + "\". " + reason);

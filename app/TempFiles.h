@@ -43,6 +43,14 @@ bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target);
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
                                           const TStrings& Entries);
 
+// The choice of the wizard's file row: Source copied to TempDir under its
+// bare name, and "Att.lst" naming that copy once, and no longer the row's
+// previous one (OldName, as listed), whose copy goes unless it is the same
+// file. A row left empty names no copy: an empty line would name the
+// temporary folder itself. A copy that fails is simply not shown; a list
+// that cannot be written raises EWriteError as CopyAttachedFiles does.
+void CopyChosenFile(const AnsiString& Source, const AnsiString& TempDir, const AnsiString& OldName);
+
 // Deletes the files "Att.lst" names (by their bare names) and the list
 // itself; nothing happens without a list or without the temporary folder.
 void DeleteAttachedFiles(const AnsiString& TempDir);

@@ -3,11 +3,13 @@
 // there.
 #include "WizardFixture.h"
 
+#include "gl/glGrBox.h"
 #include "platform/core/SysUtils.h"
 #include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBars.h"
 #include "platform/win/Messages.h"
+#include "rx/ToolEdit.h"
 
 #include <cerrno>
 #include <csignal>
@@ -86,6 +88,32 @@ TEST_F(FullTemporaryFolderTest, AttachedFilesThatCannotBeWrittenAreToldByFileAnd
     clickTitle(0);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(attachedList(), "tile.gif\r\nmissing.gif\r\n");
+}
+
+// The same for a file chosen in the wizard's file row: its copy and the
+// list are named, each with the reason.
+TEST_F(FullTemporaryFolderTest, AFileChosenInTheWizardThatCannotBeWrittenIsToldByFileAndReason) {
+    showScript("#File1#a.gif$*.gif%Picture", "<img src=\"#File1#\">");
+    WriteFile(scratch / "b.gif", "GIF b");
+    // As a title's choice shows it.
+    form->WizGroupBox->SetVisible(true);
+    form->WizGroupBox->Collapse(false);
+    HeadlessBackend::ProcessMessages();
+    boxes.clear();
+    {
+        const FileSizeLimit full(0);
+        backend.AnswerFileDialog({AnsiToWide(scratch / "b.gif")});
+        TControl* button = control<TFilenameEdit>("WFilenameEdit", 1)->Button();
+        const TRect bounds = button->BoundsRect();
+        backend.Click(button->Parent()->Handle(),
+                      POINT{(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2});
+        HeadlessBackend::ProcessMessages();
+    }
+    const std::string reason = SysErrorMessage(OSErrorFromErrno(EFBIG));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(WideToAnsi(boxes[0].text), "These files could not be written to the temporary folder:\n" +
+                                             tempDir + "b.gif: " + reason + "\n" + tempDir +
+                                             "Att.lst: " + reason + ".");
 }
 
 } // namespace
