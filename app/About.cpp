@@ -18,28 +18,6 @@ constexpr Integer BlueFactor = 445;
 // Kibibytes from bytes.
 constexpr int KibibyteShift = 10;
 
-AnsiString platformName(DWORD PlatformId) {
-    switch (PlatformId) {
-    case VER_PLATFORM_WIN32s:
-        return "Windows Win32s";
-    case VER_PLATFORM_WIN32_WINDOWS:
-        return "Windows 9x";
-    case VER_PLATFORM_WIN32_NT:
-        return "Windows NT";
-    default:
-        return "Unknown";
-    }
-}
-
-// Only these NT versions have names of their own.
-AnsiString ntReleaseName(const AnsiString& Platform, const AnsiString& Version) {
-    AnsiString name = Platform;
-    if (name == "Windows NT" && Version == "5.0") name = "Windows 2000";
-    if (name == "Windows NT" && Version == "5.1") name = "Windows XP";
-    if (name == "Windows NT" && Version == "5.2") name = "Windows 2003";
-    return name;
-}
-
 void registerComponentClasses() {
     for (TClass component : {ClassOf<TLabel>(), ClassOf<TBevel>(), ClassOf<TSecretPanel>()})
         if (!GetClass(component->ClassName())) RegisterClass(component);
@@ -84,14 +62,16 @@ void TAboutForm::AbtFormCreate(TObject*) {
     showMemory();
 }
 
+// The kernel's own names: the Windows version that GetVersionEx reports for
+// the program's checks is not the system the user runs.
 void TAboutForm::showVersion() {
+    const KernelNames kernel = GetKernelNames();
+    Label1->SetCaption(kernel.Name);
+    Label2->SetCaption(kernel.Release);
+    Label3->SetCaption(kernel.Version);
     OSVERSIONINFOA version;
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionExA(&version);
-    const AnsiString number = IntToStr(version.dwMajorVersion) + "." + IntToStr(version.dwMinorVersion);
-    Label1->SetCaption(ntReleaseName(platformName(version.dwPlatformId), number));
-    Label2->SetCaption(number);
-    Label3->SetCaption(IntToStr(version.dwBuildNumber));
     Label4->SetCaption(version.szCSDVersion);
 }
 

@@ -34,7 +34,8 @@ public:
     TLabel* Label5 = nullptr;
     TLabel* Label6 = nullptr;
 
-    // Fills the values from the system's version and memory figures.
+    // Fills the values from the kernel's names, the service-pack text and the
+    // memory figures.
     void AbtFormCreate(TObject* Sender);
     void FormPaint(TObject* Sender);
     void FormClick(TObject* Sender);

@@ -28,6 +28,7 @@ WideString MessStartFailed;
 WideString MessNoTempFolder;
 WideString MessNoTempFolderOutcome;
 WideString MessPageNotWritten;
+WideString MessNotCopied;
 
 namespace {
 
@@ -86,6 +87,7 @@ const TMessageKey messageKeys[] = {
     {"MessNoTempFolderOutcome", &MessNoTempFolderOutcome,
      u"The preview, and the copying and export of attached files, are switched off."},
     {"MessPageNotWritten", &MessPageNotWritten, u"Cannot write the page"},
+    {"MessNotCopied", &MessNotCopied, u"These files could not be written to the temporary folder:"},
 };
 
 // The texts are in force from the program's start.

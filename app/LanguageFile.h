@@ -53,7 +53,8 @@ extern WideString MessExport2;
 // could not be saved, a language file that could not be read (with what
 // follows for the texts at start and on a later choice), and a start that
 // failed; no temporary folder and what the program does without one; a page
-// that could not be written.
+// that could not be written; the attached files and their list that could
+// not be written into the temporary folder.
 extern WideString MessNotExported;
 extern WideString MessNotSaved;
 extern WideString MessLangNotRead;
@@ -63,6 +64,7 @@ extern WideString MessStartFailed;
 extern WideString MessNoTempFolder;
 extern WideString MessNoTempFolderOutcome;
 extern WideString MessPageNotWritten;
+extern WideString MessNotCopied;
 
 // Sets the hint or message text the entry names; false for any other key.
 bool ApplyLanguageText(const TLanguageEntry& Entry);

@@ -51,7 +51,7 @@ bool ShowExport = true;
 bool InfoPanel = true;
 bool Wrap = true;
 AnsiString AppDir;
-AnsiString TempDir;
+AnsiString& TempDir = *new AnsiString;
 TMainForm* MainForm = nullptr;
 
 namespace {

@@ -5,11 +5,13 @@
 // and shows the first page.
 #pragma once
 
+#include "app/PlaceholderSubstitution.h"
 #include "app/ScriptDatabase.h"
 #include "colour/ColorTabControls.h"
 #include "platform/vcl/Forms.h"
 
 #include <memory>
+#include <vector>
 
 class TColorComboBox;
 class TComboEdit;
@@ -59,8 +61,10 @@ extern bool InfoPanel;
 extern bool Wrap;
 // The program's folder, no trailing separator.
 extern AnsiString AppDir;
-// The user's private temporary folder, with a trailing separator.
-extern AnsiString TempDir;
+// The user's private temporary folder, with a trailing separator. Never
+// freed: the main window deletes its page there as it goes, which may be at
+// the very end of the process when the window is kept in a static.
+extern AnsiString& TempDir;
 
 // Tool images of the word-wrap and highlighter buttons, one per state.
 inline constexpr Integer WrapOffImage = 20;
@@ -276,6 +280,10 @@ public:
     // ---- Parameter wizard (MainWizard.cpp) ----
     // Shows the rows the script's definition lines name and substitutes their defaults.
     void WizardAction(TObject* Sender);
+    // Replaces the first WizFindText of each source editor by WizReplaceText,
+    // as one undo step in each. While the wizard goes through its definition
+    // lines the replacements wait, to be made in one pass when it is done.
+    void ReplaceDialog1Replace(TObject* Sender);
     // Apply: the templates again, with the rows' current values.
     void WizardPrevAction(TObject* Sender);
     void WColorBtn1Change(TObject* Sender);
@@ -292,6 +300,9 @@ public:
     // A row's controls by kind and number ("WTextEdit" and 3 give WTextEdit3).
     TComponent* WizardControl(const AnsiString& Prefix, Integer Row) const;
     static void DescribeWizard(TClassBuilder<TMainForm>& Builder);
+    // The placeholder key being substituted, and its value.
+    AnsiString WizFindText;
+    AnsiString WizReplaceText;
     // The text of file row 1 when its button was pressed; kept across scripts.
     AnsiString WOldFileName;
 
@@ -392,6 +403,7 @@ private:
     void setWizardValue(const TWizardDefinition& Definition, const AnsiString& Value);
     AnsiString wizardValue(const TWizardDefinition& Definition) const;
     void substituteWizardLines(bool ShowRows);
+    void makeWaitingReplacements();
     void colourPicked(Integer Row);
     // Copies Source into the temporary folder under its bare name, listed
     // in "Att.lst" in place of file row 1's previous copy.
@@ -400,6 +412,9 @@ private:
     // Set while file row 1 is given a name: its script's default or the bare
     // name of its own choice.
     bool namingChosenFile_ = false;
+    // Set while the wizard goes through its definition lines.
+    bool substitutingWizardLines_ = false;
+    std::vector<TPlaceholderValue> waitingReplacements_;
 
     // ---- Clipboard copy, tags and export (MainExport.cpp) ----
     void exportAttachedFiles(const AnsiString& Folder);

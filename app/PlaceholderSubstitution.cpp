@@ -1,18 +1,23 @@
 // The text as a list of characters that keep their places, and each key's
 // occurrences queued by their order in the text: a replacement costs the
-// length of its value and the finding of the key's first occurrence.
+// length of its value and the finding of the key's first occurrence. Where
+// each replacement stood in the text of its moment is counted afterwards,
+// over the order of every character that ever stood in the text.
 #include "app/PlaceholderSubstitution.h"
 
 #include "app/WizardDefinitions.h"
 #include "editor/SynEdit.h"
+#include "editor/SynEditUndoList.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <queue>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -68,11 +73,61 @@ struct Occurrence {
     bool alive = true;
 };
 
+// Counts over the ranks 1 to n that change one at a time (a Fenwick tree):
+// how many come before a rank, and at which rank the count reaches a number.
+// The counts wrap round as unsigned numbers do, which leaves every sum of
+// them exact.
+class RankCounts {
+public:
+    // Counts[0] stands for no rank and is not counted.
+    explicit RankCounts(std::vector<std::uint32_t> Counts) : tree_(std::move(Counts)) {
+        for (std::size_t rank = 1; rank < tree_.size(); ++rank)
+            if (const std::size_t parent = rank + lowestBit(rank); parent < tree_.size())
+                tree_[parent] += tree_[rank];
+    }
+    void add(std::size_t Rank) { change(Rank, 1); }
+    // Adds the largest count, which wraps round to taking one away.
+    void remove(std::size_t Rank) { change(Rank, std::numeric_limits<std::uint32_t>::max()); }
+    std::size_t before(std::size_t Rank) const {
+        std::uint32_t sum = 0;
+        for (std::size_t rank = Rank - 1; rank > 0; rank -= lowestBit(rank))
+            sum += tree_[rank];
+        return sum;
+    }
+    // The rank of the Nth counted one (from 1).
+    std::size_t rankOf(std::size_t Nth) const {
+        std::size_t rank = 0;
+        std::size_t left = Nth;
+        for (std::size_t step = std::bit_floor(tree_.size() - 1); step > 0; step /= 2)
+            if (rank + step < tree_.size() && tree_[rank + step] < left) {
+                rank += step;
+                left -= tree_[rank];
+            }
+        return rank + 1;
+    }
+
+private:
+    static std::size_t lowestBit(std::size_t Rank) { return Rank & (~Rank + 1); }
+    void change(std::size_t Rank, std::uint32_t By) {
+        for (; Rank < tree_.size(); Rank += lowestBit(Rank))
+            tree_[Rank] += By;
+    }
+
+    std::vector<std::uint32_t> tree_;
+};
+
 class Substitution {
 public:
-    Substitution(const AnsiString& Text, const KeyTable& Keys);
-    void replaceFirst(int Key, const AnsiString& Value);
+    // Room: how many characters the values may bring in, at most.
+    Substitution(const AnsiString& Text, const KeyTable& Keys, std::size_t Room);
+    // Whether the key was there to replace.
+    bool replaceFirst(int Key, const AnsiString& Value);
     TSubstitutedText result() const;
+    // Each replacement's line and character in the text it met, in order;
+    // their values are left to the caller. Called last: it takes the room of
+    // the lists that lead through the text, which are done with then, as
+    // fresh memory costs more than the counting itself.
+    std::vector<TReplacementPlace> replacementPlaces() &&;
 
 private:
     struct LaterInText {
@@ -86,6 +141,12 @@ private:
         int key;
         Place first;
     };
+    // What one replacement took out of the text and put in.
+    struct Replacement {
+        std::array<Place, WizardKeyLength> key;
+        Place valueFirst;
+        Place valueEnd;
+    };
 
     void link(Place Before, Place After);
     void linkInOrder(OccurrenceId Before, OccurrenceId After);
@@ -96,11 +157,22 @@ private:
                                          Place After) const;
     void insertInOrder(OccurrenceId Anchor, const std::vector<Found>& New);
     void relabel(std::size_t Room);
+    // Fills Rank by place and, by rank, whether the given text has the place
+    // and whether it is an LF there.
+    void rankInHistory(std::vector<std::uint32_t>& Rank, std::vector<std::uint32_t>& Given,
+                       std::vector<std::uint32_t>& GivenBreaks) const;
 
     const KeyTable& keys_;
     std::string characters_;
     std::vector<Place> next_;
     std::vector<Place> previous_;
+    // Every character that ever stood in the text, in an order that keeps
+    // those standing at any moment in their order then: a value comes
+    // before the characters it replaced, which stay there.
+    std::vector<Place> historyNext_;
+    // The places before this one are the given text's own.
+    Place givenEnd_ = FirstCharacter;
+    std::vector<Replacement> made_;
     std::vector<OccurrenceId> startingAt_;
     std::vector<Occurrence> occurrences_;
     std::vector<FirstInText> firstOf_;
@@ -109,12 +181,23 @@ private:
     Place afterLastReplacement_ = TextStart;
 };
 
-Substitution::Substitution(const AnsiString& Text, const KeyTable& Keys) : keys_(Keys) {
+// The lists take all the room they will need at once: growing them as the
+// values come would copy them and touch fresh memory again and again.
+Substitution::Substitution(const AnsiString& Text, const KeyTable& Keys, std::size_t Room) : keys_(Keys) {
+    const std::size_t places = FirstCharacter + Text.size() + Room;
+    characters_.reserve(places);
+    next_.reserve(places);
+    previous_.reserve(places);
+    historyNext_.reserve(places);
+    startingAt_.reserve(places);
     characters_.assign(FirstCharacter, '\0');
     next_.resize(FirstCharacter);
     previous_.resize(FirstCharacter);
+    historyNext_.resize(FirstCharacter);
+    historyNext_[TextStart] = TextEnd;
     startingAt_.assign(FirstCharacter, NoOccurrence);
     splice(TextStart, TextEnd, Text);
+    givenEnd_ = static_cast<Place>(characters_.size());
 
     occurrences_.resize(2);
     occurrences_[OrderEnd].label = std::numeric_limits<Label>::max();
@@ -131,24 +214,30 @@ Substitution::Substitution(const AnsiString& Text, const KeyTable& Keys) : keys_
 // Every occurrence that shares a character with the one replaced goes with
 // it; the value's characters, and those it joins on either side, may spell
 // new ones, which take its place in the order.
-void Substitution::replaceFirst(int Key, const AnsiString& Value) {
+bool Substitution::replaceFirst(int Key, const AnsiString& Value) {
     const OccurrenceId replaced = firstAlive(Key);
-    if (replaced == NoOccurrence) return;
+    if (replaced == NoOccurrence) return false;
     const Place first = occurrences_[replaced].first;
     for (Place place = previous_[first], step = 0; step < Reach && place != TextStart;
          place = previous_[place], ++step)
         kill(place);
     const OccurrenceId anchor = occurrences_[replaced].before;
-    Place last = first;
-    for (std::size_t step = 1; step < WizardKeyLength; ++step)
-        last = next_[last];
-    for (Place place = first; place != next_[last]; place = next_[place])
+    Replacement replacement{};
+    Place place = first;
+    for (Place& keyPlace : replacement.key) {
+        keyPlace = place;
         kill(place);
+        place = next_[place];
+    }
     const Place before = previous_[first];
-    const Place after = next_[last];
+    const Place after = place;
     const Place valueFirst = splice(before, after, Value);
+    replacement.valueFirst = valueFirst;
+    replacement.valueEnd = static_cast<Place>(characters_.size());
+    made_.push_back(replacement);
     afterLastReplacement_ = after;
     insertInOrder(anchor, occurrencesAround(before, valueFirst, Value.size(), after));
+    return true;
 }
 
 TSubstitutedText Substitution::result() const {
@@ -160,6 +249,54 @@ TSubstitutedText Substitution::result() const {
         substituted.Text += characters_[place];
     }
     return substituted;
+}
+
+// Counting the characters standing before a key's first one gives its
+// offset in the text of its moment, counting the LFs among them its line.
+std::vector<TReplacementPlace> Substitution::replacementPlaces() && {
+    std::vector<std::uint32_t> rank = std::move(startingAt_);
+    std::vector<std::uint32_t> standing = std::move(previous_);
+    std::vector<std::uint32_t> lineBreaks = std::move(next_);
+    rankInHistory(rank, standing, lineBreaks);
+    RankCounts characters(std::move(standing));
+    RankCounts lines(std::move(lineBreaks));
+    const auto goes = [&](Place Gone) {
+        characters.remove(rank[Gone]);
+        if (characters_[Gone] == '\n') lines.remove(rank[Gone]);
+    };
+    const auto comes = [&](Place Come) {
+        characters.add(rank[Come]);
+        if (characters_[Come] == '\n') lines.add(rank[Come]);
+    };
+    std::vector<TReplacementPlace> places;
+    places.reserve(made_.size());
+    for (const Replacement& replacement : made_) {
+        const std::size_t at = rank[replacement.key.front()];
+        const std::size_t line = lines.before(at);
+        const std::size_t lineStart = line == 0 ? 0 : characters.before(lines.rankOf(line) + 1);
+        places.push_back({line, characters.before(at) - lineStart, 0});
+        for (Place place : replacement.key)
+            goes(place);
+        for (Place place = replacement.valueFirst; place < replacement.valueEnd; ++place)
+            comes(place);
+    }
+    return places;
+}
+
+// Ranks count from 1 in the history's order; the places before and after
+// the text have none.
+void Substitution::rankInHistory(std::vector<std::uint32_t>& Rank, std::vector<std::uint32_t>& Given,
+                                 std::vector<std::uint32_t>& GivenBreaks) const {
+    const std::size_t ranks = characters_.size() - FirstCharacter;
+    Given.resize(ranks + 1);
+    GivenBreaks.resize(ranks + 1);
+    Given[0] = GivenBreaks[0] = 0;
+    std::uint32_t next = 0;
+    for (Place place = historyNext_[TextStart]; place != TextEnd; place = historyNext_[place]) {
+        Rank[place] = ++next;
+        Given[next] = place < givenEnd_;
+        GivenBreaks[next] = place < givenEnd_ && characters_[place] == '\n';
+    }
 }
 
 void Substitution::link(Place Before, Place After) {
@@ -195,13 +332,19 @@ Place Substitution::splice(Place Before, Place After, const AnsiString& Value) {
     characters_ += Value;
     next_.resize(characters_.size());
     previous_.resize(characters_.size());
+    historyNext_.resize(characters_.size());
     startingAt_.resize(characters_.size(), NoOccurrence);
     Place last = Before;
     for (Place place = valueFirst; place < characters_.size(); ++place) {
         link(last, place);
+        historyNext_[place] = place + 1;
         last = place;
     }
     link(last, After);
+    if (last != Before) {
+        historyNext_[last] = historyNext_[Before];
+        historyNext_[Before] = valueFirst;
+    }
     return valueFirst;
 }
 
@@ -277,25 +420,72 @@ AnsiString asTheEditorTakesIt(const AnsiString& Value) {
     return taken;
 }
 
+// Where Text ends when it goes in at Start.
+TBufferCoord endOfInsertion(TBufferCoord Start, const AnsiString& Text) {
+    const std::size_t lastBreak = Text.rfind('\n');
+    if (lastBreak == AnsiString::npos)
+        return BufferCoord(Start.Char + static_cast<Integer>(Text.size()), Start.Line);
+    return BufferCoord(static_cast<Integer>(Text.size() - lastBreak),
+                       Start.Line + static_cast<Integer>(std::count(Text.begin(), Text.end(), '\n')));
+}
+
+// The items a normal selection's replacement records (SetSelTextExternal),
+// as one step: the key's deletion, and the value's insertion, which is
+// recorded for any value given, even one the editor takes as nothing.
+void recordReplacement(TSynEditUndoList& Undo, const TReplacementPlace& Place, const TPlaceholderValue& Given,
+                       const AnsiString& Taken) {
+    const TBufferCoord start =
+        BufferCoord(static_cast<Integer>(Place.Character + 1), static_cast<Integer>(Place.Line + 1));
+    Undo.BeginBlock();
+    try {
+        Undo.AddChange(crDelete, start, endOfInsertion(start, Given.Key), Given.Key, smNormal);
+        if (!Given.Value.empty())
+            Undo.AddChange(crInsert, start, endOfInsertion(start, Taken), AnsiString(), smNormal);
+    } catch (...) {
+        Undo.EndBlock();
+        throw;
+    }
+    Undo.EndBlock();
+}
+
+// The editor's whole text replaced as a normal selection, leaving no undo item.
+void putTextUnrecorded(TCustomSynEdit& Editor, const AnsiString& Text) {
+    Editor.SelectAll();
+    Editor.SetActiveSelectionMode(smNormal);
+    Editor.SetSelTextPrimitiveEx(smNormal, Text.c_str(), false);
+}
+
 } // namespace
 
 TSubstitutedText SubstituteInOrder(const AnsiString& Text, const std::vector<TPlaceholderValue>& Values) {
     const KeyTable keys(Values);
-    Substitution substitution(Text, keys);
+    std::size_t room = 0;
     for (const TPlaceholderValue& value : Values)
-        if (const int key = keys.indexOf(value.Key); key != NoKey)
-            substitution.replaceFirst(key, value.Value);
-    return substitution.result();
+        room += value.Value.size();
+    Substitution substitution(Text, keys, room);
+    std::vector<std::size_t> madeBy;
+    for (std::size_t index = 0; index < Values.size(); ++index)
+        if (const int key = keys.indexOf(Values[index].Key);
+            key != NoKey && substitution.replaceFirst(key, Values[index].Value))
+            madeBy.push_back(index);
+    TSubstitutedText substituted = substitution.result();
+    substituted.Replacements = std::move(substitution).replacementPlaces();
+    for (std::size_t made = 0; made < madeBy.size(); ++made)
+        substituted.Replacements[made].Value = madeBy[made];
+    return substituted;
 }
 
+// The text is put in first, so that whoever hears of the undo items meets
+// the text they lead back from.
 void SubstituteInEditor(TCustomSynEdit& Editor, const std::vector<TPlaceholderValue>& Values) {
     std::vector<TPlaceholderValue> taken;
     taken.reserve(Values.size());
     for (const TPlaceholderValue& value : Values)
         taken.push_back({value.Key, asTheEditorTakesIt(value.Value)});
     const TSubstitutedText substituted = SubstituteInOrder(Editor.Text(), taken);
-    if (substituted.LastReplacementEnd == AnsiString::npos) return;
-    Editor.SelectAll();
-    Editor.SetSelTextExternal(substituted.Text);
+    if (substituted.Replacements.empty()) return;
+    putTextUnrecorded(Editor, substituted.Text);
+    for (const TReplacementPlace& place : substituted.Replacements)
+        recordReplacement(*Editor.UndoList(), place, Values[place.Value], taken[place.Value].Value);
     Editor.SetSelStart(static_cast<Integer>(substituted.LastReplacementEnd));
 }

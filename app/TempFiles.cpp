@@ -7,17 +7,55 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
+#include <optional>
+
 namespace {
 
 AnsiString listFileName(const AnsiString& TempDir) {
     return TempDir + AttachedListFile;
 }
 
-void saveAttachedList(const AnsiString& TempDir, const std::vector<AnsiString>& Names) {
+// A file that could not be written into the temporary folder, and why.
+struct TNotWritten {
+    AnsiString File;
+    AnsiString Reason;
+};
+
+// Taken at once: the system's last error holds the reason only until the next call.
+TNotWritten notWritten(const AnsiString& File) {
+    return {File, SysErrorMessage(GetLastOSError())};
+}
+
+// A missing file is simply not shown; one the folder would not take is
+// named should the list not be written either.
+void copyAttachedFile(const AnsiString& Source, const AnsiString& Target,
+                      std::vector<TNotWritten>& NotCopied) {
+    if (CopyAsOwnFile(Source, Target)) return;
+    const TNotWritten failure = notWritten(Target);
+    if (FileExists(Source)) NotCopied.push_back(failure);
+}
+
+// The names one a line, CR LF after each; empty when the whole list was written.
+std::optional<TNotWritten> saveAttachedList(const AnsiString& FileName,
+                                            const std::vector<AnsiString>& Names) {
     TStringList list;
     for (const AnsiString& name : Names)
         list.Add(name);
-    list.SaveToFile(listFileName(TempDir));
+    const AnsiString text = list.Text();
+    const THandle file = FileCreate(FileName);
+    if (file == InvalidHandle) return notWritten(FileName);
+    std::optional<TNotWritten> failure;
+    if (FileWrite(file, text.data(), static_cast<Cardinal>(text.size())) != static_cast<Integer>(text.size()))
+        failure = notWritten(FileName);
+    FileClose(file);
+    return failure;
+}
+
+[[noreturn]] void raiseNotWritten(const std::vector<TNotWritten>& Files) {
+    AnsiString text = WideToAnsi(MessNotCopied);
+    for (const TNotWritten& file : Files)
+        text += "\n" + file.File + ": " + file.Reason;
+    throw EWriteError(text);
 }
 
 } // namespace
@@ -45,16 +83,20 @@ std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiSt
                                           const TStrings& Entries) {
     const bool copying = HasTemporaryFolder(TempDir);
     std::vector<AnsiString> names;
+    std::vector<TNotWritten> notCopied;
     for (Integer i = 0; i < Entries.Count(); ++i) {
         const AnsiString entry = Entries[i];
         const AnsiString source = AttachedFilePath(AppDir, entry);
         if (source.empty()) continue;
         const AnsiString name = BareName(entry);
         names.push_back(name);
-        // A missing file is simply not shown.
-        if (copying) CopyAsOwnFile(source, TempDir + name);
+        if (copying) copyAttachedFile(source, TempDir + name, notCopied);
     }
-    if (copying && Entries.Count() > 0) saveAttachedList(TempDir, names);
+    if (!copying || Entries.Count() == 0) return names;
+    if (std::optional<TNotWritten> failure = saveAttachedList(listFileName(TempDir), names)) {
+        notCopied.push_back(*failure);
+        raiseNotWritten(notCopied);
+    }
     return names;
 }
 

@@ -37,7 +37,9 @@ bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target);
 // TempDir + its bare name for every entry that may be attached (a failed copy
 // is ignored, the name is still listed) and returns the bare names in entry
 // order; saves them as "Att.lst" (CR LF after each line) when Entries is not
-// empty. Without the temporary folder only the names are returned.
+// empty. Without the temporary folder only the names are returned. A list
+// that cannot be written raises EWriteError with MessNotCopied and a line
+// "file: reason" for each copy the folder would not take and for the list.
 std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
                                           const TStrings& Entries);
 

@@ -5,12 +5,18 @@
 // editor and a GTK colour picker from the system's packages (make bench-deps
 // installs them), each on a server of its own. On the same server,
 // in this process: a full repaint of a main-window-sized window until its
-// pixels are on the screen, and reading the screen around the pointer the
-// way a magnifier does (at least 40 times a second).
+// pixels are on the screen, a long script in the editor scrolled a wheel
+// step at a time (both with the program's and the X server's CPU time a
+// frame, the step with its median and 90th percentile), and reading the
+// screen around the pointer the way a magnifier does (at least 40 times a
+// second).
 #include "FirstWindowPainted.h"
+#include "editor/SynEdit.h"
+#include "highlighters/SynHighlighterJScript.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/tests/PrivateXServer.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Bitmaps.h"
 #include "platform/win/Blit.h"
 #include "platform/win/DefWindowProc.h"
@@ -21,6 +27,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WindowPos.h"
+#include "platform/win/WindowTree.h"
 #include "platform/win/Windows.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +35,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +107,14 @@ void reportBestAndMedian(benchmark::State& state, std::vector<double> seconds) {
     std::sort(seconds.begin(), seconds.end());
     state.counters["best_ms"] = seconds.front() * 1000;
     state.counters["median_ms"] = seconds[(seconds.size() - 1) / 2] * 1000;
+}
+
+// The median and the 90th percentile: what a user feels of a step.
+void reportMedianAndTenthSlowest(benchmark::State& state, std::vector<double> seconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds[(seconds.size() - 1) / 2] * 1000;
+    state.counters["p90_ms"] = seconds[(seconds.size() - 1) * 9 / 10] * 1000;
 }
 
 void BM_FirstWindowPainted(benchmark::State& state, std::vector<std::string> command) {
@@ -206,19 +225,143 @@ HWND shownMainWindow() {
     return window;
 }
 
+double processCpuSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// The CPU time the private X server has used, all its threads, from /proc.
+double serverCpuSeconds() {
+    std::ifstream stat("/proc/" + std::to_string(sharedServer()->Pid()) + "/stat");
+    const std::string line(std::istreambuf_iterator<char>(stat), {});
+    // The fields after the command's name, which ends in the last ')'.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> field(std::istream_iterator<std::string>(fields), {});
+    constexpr std::size_t userTime = 11, systemTime = 12;
+    if (field.size() <= systemTime) return 0;
+    return static_cast<double>(std::stoull(field[userTime]) + std::stoull(field[systemTime])) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The program's and the X server's CPU time over the frames of a benchmark.
+class CpuPerFrame {
+public:
+    CpuPerFrame() : program_(processCpuSeconds()), server_(serverCpuSeconds()) {}
+    void Report(benchmark::State& state) const {
+        const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["cpu_ms_per_frame"] = (processCpuSeconds() - program_) * 1000 / frames;
+        state.counters["x_server_cpu_ms_per_frame"] = (serverCpuSeconds() - server_) * 1000 / frames;
+    }
+
+private:
+    double program_;
+    double server_;
+};
+
+// The server's CPU time is counted in ticks of 10 ms: a few seconds of
+// frames count it to a few per cent.
+constexpr double framesSeconds = 3;
+
 void BM_FullRepaintOnScreen(benchmark::State& state) {
     if (!desktopBackend()) {
         state.SkipWithError("no private X server");
         return;
     }
     HWND window = shownMainWindow();
+    const CpuPerFrame used;
     for (auto _ : state) {
         drawnOnce = false;
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
         pumpUntilDrawn();
     }
+    used.Report(state);
 }
-BENCHMARK(BM_FullRepaintOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintOnScreen)->Unit(benchmark::kMillisecond)->MinTime(framesSeconds)->UseRealTime();
+
+// ---- A long script scrolled with the wheel ----
+
+constexpr int scriptLines = 10000;
+
+// Lines of a script as the library holds them: comments, strings, numbers and keywords.
+std::string longScript() {
+    const char* const lines[] = {
+        "/* Moves the layers of the page along the path the visitor chose. */",
+        "function moveLayer(layer, step, path) {",
+        "    var left = parseInt(layer.style.left, 10) + path.dx * step; // where it goes",
+        "    var top = parseInt(layer.style.top, 10) + path.dy * step;",
+        "    if (left > window.innerWidth || top > 0x1F0) { return false; }",
+        "    layer.style.left = left + \"px\"; layer.style.top = top + 'px';",
+        "    return true;",
+        "}",
+        "",
+    };
+    std::string text;
+    for (int line = 0; line < scriptLines; ++line)
+        (text += lines[line % std::size(lines)]) += "\r\n";
+    return text;
+}
+
+// A main-window-sized form filled by the editor, showing the script highlighted.
+struct ScriptWindow {
+    ScriptWindow() : form(std::make_unique<TForm>(nullptr)), highlighter(nullptr) {
+        edit = new TSynEdit(form.get());
+        edit->SetParent(form.get());
+        edit->SetAlign(alClient);
+        edit->Gutter()->SetShowLineNumbers(true);
+        edit->SetHighlighter(&highlighter);
+        edit->SetText(longScript().c_str());
+        form->SetBounds(0, 0, mainWidth, mainHeight);
+    }
+    ~ScriptWindow() {
+        edit->SetHighlighter(nullptr);
+        form.reset();
+    }
+
+    // One notch of the wheel over the editor, down or up.
+    void TurnWheel(bool down) {
+        POINT over{edit->Width() / 2, edit->Height() / 2};
+        ClientToScreen(edit->Handle(), &over);
+        const short notch = static_cast<short>(down ? -WHEEL_DELTA : WHEEL_DELTA);
+        SendMessageW(edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notch)),
+                     MAKELPARAM(static_cast<WORD>(over.x), static_cast<WORD>(over.y)));
+    }
+
+    std::unique_ptr<TForm> form;
+    TSynJScriptSyn highlighter;
+    TSynEdit* edit = nullptr;
+};
+
+void BM_WheelScrollStep(benchmark::State& state) {
+    if (!desktopBackend()) {
+        state.SkipWithError("no private X server");
+        return;
+    }
+    ScriptWindow script;
+    drawnOnce = false;
+    script.form->Show();
+    pumpUntilDrawn();
+    bool down = true;
+    std::vector<double> stepSeconds;
+    const CpuPerFrame used;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        const int topLine = script.edit->TopLine();
+        drawnOnce = false;
+        script.TurnWheel(down);
+        // At either end the wheel turns the other way.
+        if (script.edit->TopLine() == topLine) {
+            down = !down;
+            script.TurnWheel(down);
+        }
+        pumpUntilDrawn();
+        stepSeconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    used.Report(state);
+    reportMedianAndTenthSlowest(state, stepSeconds);
+}
+BENCHMARK(BM_WheelScrollStep)->Unit(benchmark::kMillisecond)->MinTime(framesSeconds)->UseRealTime();
 
 void BM_ReadScreenAroundPointer(benchmark::State& state) {
     GtkBackend* backend = desktopBackend();
@@ -254,12 +397,6 @@ void BM_ScreenDeviceContextCopy(benchmark::State& state) {
     DeleteDC(memory);
 }
 BENCHMARK(BM_ScreenDeviceContextCopy)->Unit(benchmark::kMillisecond);
-
-double processCpuSeconds() {
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-}
 
 // A window idling with a focused edit, its caret blinking, as a form waits for the
 // user: the CPU time it takes over 2 s of WaitMessage should be a small share.

@@ -4,6 +4,7 @@
 // memory per typed character.
 #include "BesideBaseline.h"
 #include "editor/SynEditTextBuffer.h"
+#include "editor/SynEditUndoList.h"
 
 #include <benchmark/benchmark.h>
 

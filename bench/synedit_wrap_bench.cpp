@@ -2,12 +2,17 @@
 // line: a 10 MB plain text, and a minified script of 1 MB (the size of the
 // largest libraries shipped that way) under the JavaScript highlighter. Each
 // step a user waits for is timed on its own, painting included: opening the
-// text, scrolling to its end, typing one character there.
+// text, scrolling to its end, typing one character there. Then pasting many
+// short lines into an editor the size of the program's script editors, whose
+// cost must grow with the lines pasted, not with their square; for 50 MB
+// copied in the program or in another program, the whole paste with Ctrl+V.
 #include "editor/SynEdit.h"
 #include "editor/SynEditKeyCmds.h"
 #include "highlighters/SynHighlighterJScript.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/core/CodePages.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +25,9 @@ constexpr std::size_t PlainTextSize = 10 * 1024 * 1024;
 constexpr std::size_t ScriptSize = 1024 * 1024;
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
+// The program's script editors as its main form lays them out.
+constexpr int ScriptEditorWidth = 592;
+constexpr int ScriptEditorHeight = 312;
 
 enum TextKind { PlainText, MinifiedScript };
 
@@ -41,12 +49,12 @@ struct WrappedEditor {
     TSynJScriptSyn highlighter{nullptr};
     TSynEdit* edit = nullptr;
 
-    explicit WrappedEditor(TextKind Kind) {
+    explicit WrappedEditor(TextKind Kind, int Width = WindowWidth, int Height = WindowHeight) {
         form->SetBorderStyle(bsNone);
-        form->SetBounds(0, 0, WindowWidth, WindowHeight);
+        form->SetBounds(0, 0, Width, Height);
         edit = new TSynEdit(form.get());
         edit->SetBorderStyle(bsNone);
-        edit->SetBounds(0, 0, WindowWidth, WindowHeight);
+        edit->SetBounds(0, 0, Width, Height);
         edit->SetParent(form.get());
         edit->Gutter()->SetShowLineNumbers(true);
         if (Kind == MinifiedScript) edit->SetHighlighter(&highlighter);
@@ -67,14 +75,39 @@ struct WrappedEditor {
         edit->ExecuteCommand(ecChar, 'x', nullptr);
         edit->Update();
     }
+    void paste() {
+        edit->ExecuteCommand(ecPaste, '\0', nullptr);
+        edit->Update();
+    }
 };
 
-void installBackend() {
-    static const bool installed = [] {
-        InstallAsBackend(std::make_shared<HeadlessBackend>());
-        return true;
+enum TLineLength { ShortLines, WrappingLines };
+
+// Script lines as a page's head holds them: short ones of about 60 bytes, or
+// about three times as long, so that each takes several rows.
+AnsiString scriptLines(int Count, TLineLength Length) {
+    static const AnsiString pieces[] = {
+        "var clockTimer = window.setInterval(\"showTime()\", 1000); //",
+        "function showTime() { var now = new Date(); return now; }",
+        "  document.getElementById(\"clock\").innerHTML = text + 1;",
+        "if (hours > 12) { hours = hours - 12; suffix = \"PM\"; } //",
+    };
+    AnsiString text;
+    for (int line = 0; line < Count; ++line) {
+        text += pieces[line % 4];
+        if (Length == WrappingLines) text += " " + pieces[(line + 1) % 4] + " " + pieces[(line + 2) % 4];
+        text += "\r\n";
+    }
+    return text;
+}
+
+HeadlessBackend& installBackend() {
+    static const std::shared_ptr<HeadlessBackend> backend = [] {
+        auto made = std::make_shared<HeadlessBackend>();
+        InstallAsBackend(made);
+        return made;
     }();
-    (void)installed;
+    return *backend;
 }
 
 void BM_WrapOpen(benchmark::State& state) {
@@ -127,5 +160,88 @@ BENCHMARK(BM_WrapTypeAtEnd)
     ->Arg(MinifiedScript)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Where the pasted text was copied: in the program, or in another program,
+// whose copy the program's clipboard takes over at the paste.
+enum TCopySource { CopiedHere, CopiedElsewhere };
+
+// The whole text lands in the editor, rows wrapped, painted, caret at the end.
+void pasteLines(benchmark::State& state, TLineLength Length, TCopySource Source = CopiedHere) {
+    HeadlessBackend& desktop = installBackend();
+    const int lineCount = static_cast<int>(state.range(0));
+    const AnsiString text = scriptLines(lineCount, Length);
+    const WideString desktopText = Source == CopiedElsewhere ? AnsiToWide(text) : WideString();
+    if (Source == CopiedHere) Clipboard()->SetAsText(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (Source == CopiedElsewhere) desktop.SetClipboardText(desktopText);
+        auto editor = std::make_unique<WrappedEditor>(MinifiedScript, ScriptEditorWidth, ScriptEditorHeight);
+        state.ResumeTiming();
+        editor->paste();
+        state.PauseTiming();
+        if (editor->edit->Lines()->Count() != lineCount + 1) state.SkipWithError("the paste lost lines");
+        state.counters["rows"] = editor->edit->DisplayLineCount();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PasteLinesWithWordWrap(benchmark::State& state) {
+    pasteLines(state, ShortLines);
+}
+BENCHMARK(BM_PasteLinesWithWordWrap)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 50 MB.
+BENCHMARK(BM_PasteLinesWithWordWrap)->Arg(824409)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PasteLinesCopiedElsewhereWithWordWrap(benchmark::State& state) {
+    pasteLines(state, ShortLines, CopiedElsewhere);
+}
+BENCHMARK(BM_PasteLinesCopiedElsewhereWithWordWrap)
+    ->Arg(824409)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_PasteWrappingLinesWithWordWrap(benchmark::State& state) {
+    pasteLines(state, WrappingLines);
+}
+BENCHMARK(BM_PasteWrappingLinesWithWordWrap)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+enum TRemoval { UndoOfThePaste, DeletionOfAll };
+
+// Taking a pasted block out again: undoing the paste, or selecting all and deleting.
+void BM_RemovePastedLinesWithWordWrap(benchmark::State& state) {
+    installBackend();
+    const int lineCount = static_cast<int>(state.range(0));
+    const auto removal = static_cast<TRemoval>(state.range(1));
+    Clipboard()->SetAsText(scriptLines(lineCount, ShortLines));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<WrappedEditor>(MinifiedScript, ScriptEditorWidth, ScriptEditorHeight);
+        editor->paste();
+        state.ResumeTiming();
+        if (removal == UndoOfThePaste) {
+            editor->edit->ExecuteCommand(ecUndo, '\0', nullptr);
+        } else {
+            editor->edit->ExecuteCommand(ecSelectAll, '\0', nullptr);
+            editor->edit->ExecuteCommand(ecDeleteChar, '\0', nullptr);
+        }
+        editor->edit->Update();
+        state.PauseTiming();
+        if (editor->edit->Lines()->Count() > 1) state.SkipWithError("lines were left behind");
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemovePastedLinesWithWordWrap)
+    ->Args({50000, UndoOfThePaste})
+    ->Args({200000, UndoOfThePaste})
+    ->Args({50000, DeletionOfAll})
+    ->Args({200000, DeletionOfAll})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

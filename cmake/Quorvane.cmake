@@ -18,6 +18,30 @@ function(quorvane_add_tests library)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# quorvane_give_test_programs_user_folders(<folders...>): every test program
+# built in the folders from tests/TestMain.cpp or tests/FuzzReplayMain.cpp
+# keeps the user's home, configuration, data, state, cache and runtime
+# folders of its own in build/test-user/<program>, which the programs it
+# starts inherit.
+function(quorvane_give_test_programs_user_folders)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp ${CMAKE_SOURCE_DIR}/tests/FuzzReplayMain.cpp
+    DIRECTORY ${ARGN} APPEND PROPERTY COMPILE_DEFINITIONS
+    "QUORVANE_TEST_USER_FOLDERS=\"${CMAKE_BINARY_DIR}/test-user/$<TARGET_PROPERTY:NAME>\"")
+endfunction()
+
+# quorvane_add_home_check(<name> <program> <gtest filter>): the ctest
+# "tests.<name>" runs the tests of a test program that the filter names with
+# HOME a fresh empty folder and none of the desktop's base folder variables
+# set, and fails when anything was left in that home. A display test: the
+# tests named are display tests that write to the user's folders unless the
+# program keeps folders of its own.
+function(quorvane_add_home_check name program filter)
+  add_test(NAME tests.${name}
+    COMMAND ${CMAKE_COMMAND} -DHOME_FOLDER=${CMAKE_BINARY_DIR}/test-user/started-with-${name}
+      -P ${CMAKE_SOURCE_DIR}/cmake/LeavesTheHomeAsItWas.cmake -- $<TARGET_FILE:${program}> --gtest_filter=${filter})
+  set_tests_properties(tests.${name} PROPERTIES LABELS display RESOURCE_LOCK display)
+endfunction()
+
 # quorvane_add_benchmark(<name> <library> <sources...>): a Google Benchmark
 # executable; benchmarks are run by hand (make bench), never by ctest.
 function(quorvane_add_benchmark name library)

@@ -10,6 +10,7 @@
 #include "editor/SynEditMiscClasses.h"
 #include "editor/SynEditTextBuffer.h"
 #include "editor/SynEditTypes.h"
+#include "editor/SynEditUndoList.h"
 #include "editor/SynTextDrawer.h"
 #include "highlighters/SynEditHighlighter.h"
 #include "platform/vcl/Controls.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TSynEditorOption {
@@ -597,10 +599,11 @@ private:
                                   bool RecordPadding);
     void insertText(TSynSelectionMode PasteMode, const char* Value, bool AddToUndoList, bool RecordPadding);
     void recordInsertionPadding(TBufferCoord LineEnd, TBufferCoord InsertedAt);
-    Integer insertNormal(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret);
-    Integer insertColumn(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret, bool AddToUndoList);
+    Integer insertNormal(const std::vector<std::string_view>& Pieces, TBufferCoord& Caret);
+    Integer insertColumn(const std::vector<std::string_view>& Pieces, TBufferCoord& Caret,
+                         bool AddToUndoList);
     void recordColumnInsert(Integer Column, Integer Line, const AnsiString& Piece, bool AddToUndoList);
-    Integer insertLines(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret);
+    Integer insertLines(const std::vector<std::string_view>& Pieces, TBufferCoord& Caret);
     TBufferCoord clampBlockPosition(TBufferCoord Value) const;
     bool readPrivateBlock(TSynEditBlock& Block);
     void recordPasteStart();

@@ -52,35 +52,33 @@ struct SharedBitmap {
 };
 using SharedBitmaps = std::vector<SharedBitmap>;
 
-std::unique_ptr<SharedBitmaps>& sharedBitmaps() {
-    static std::unique_ptr<SharedBitmaps> list;
+// Never freed: an editor of a window kept in a static releases its strip at
+// the very end of the process.
+SharedBitmaps& sharedBitmaps() {
+    static SharedBitmaps& list = *new SharedBitmaps;
     return list;
 }
 
 TBitmap* acquireSharedBitmap(HINSTANCE Module, const AnsiString& Name) {
     const AnsiString key = UpperCase(Name);
-    auto& list = sharedBitmaps();
-    if (list)
-        for (SharedBitmap& entry : *list)
-            if (entry.Name == key) {
-                ++entry.RefCount;
-                return entry.Bitmap.get();
-            }
+    SharedBitmaps& list = sharedBitmaps();
+    for (SharedBitmap& entry : list)
+        if (entry.Name == key) {
+            ++entry.RefCount;
+            return entry.Bitmap.get();
+        }
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->LoadFromResourceName(Module, Name);
-    if (!list) list = std::make_unique<SharedBitmaps>();
-    list->push_back(SharedBitmap{1, key, std::move(bitmap)});
-    return list->back().Bitmap.get();
+    list.push_back(SharedBitmap{1, key, std::move(bitmap)});
+    return list.back().Bitmap.get();
 }
 
 void releaseSharedBitmap(TBitmap* Bitmap) {
-    auto& list = sharedBitmaps();
-    if (!list) return;
-    auto entry = std::find_if(list->begin(), list->end(),
+    SharedBitmaps& list = sharedBitmaps();
+    auto entry = std::find_if(list.begin(), list.end(),
                               [Bitmap](const SharedBitmap& shared) { return shared.Bitmap.get() == Bitmap; });
-    if (entry == list->end() || --entry->RefCount > 0) return;
-    list->erase(entry);
-    if (list->empty()) list.reset();
+    if (entry == list.end() || --entry->RefCount > 0) return;
+    list.erase(entry);
 }
 
 // The published properties, as form resources set them.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,8 +43,9 @@ enum TWordGroup {
 
 // Cuts Value at CR LF, lone CR and lone LF: every piece but the last ended
 // in a break, and the last is the text after the last break (possibly empty).
-std::vector<AnsiString> splitAtLineBreaks(const char* Value) {
-    std::vector<AnsiString> pieces;
+// The pieces point into Value: a pasted text is copied once, into its lines.
+std::vector<std::string_view> splitAtLineBreaks(const char* Value) {
+    std::vector<std::string_view> pieces;
     const char* start = Value;
     for (;;) {
         const char* end = GetEOL(start);
@@ -439,7 +441,7 @@ void TCustomSynEdit::insertText(TSynSelectionMode PasteMode, const char* Value, 
                                 bool RecordPadding) {
     const TBufferCoord start = GetCaretXY();
     const TBufferCoord lineEnd = BufferCoord(lengthOf(lines_->Get(start.Line - 1)) + 1, start.Line);
-    const std::vector<AnsiString> pieces = splitAtLineBreaks(Value);
+    const std::vector<std::string_view> pieces = splitAtLineBreaks(Value);
     TBufferCoord caret = start;
     Integer inserted = 0;
     switch (PasteMode) {
@@ -459,19 +461,21 @@ void TCustomSynEdit::insertText(TSynSelectionMode PasteMode, const char* Value, 
     InternalSetCaretXY(caret);
 }
 
-Integer TCustomSynEdit::insertNormal(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret) {
+Integer TCustomSynEdit::insertNormal(const std::vector<std::string_view>& Pieces, TBufferCoord& Caret) {
     const AnsiString line = lines_->Get(Caret.Line - 1);
     const std::size_t leftLength = static_cast<std::size_t>(Caret.Char - 1);
-    AnsiString left = line.substr(0, std::min(leftLength, line.size()));
-    left.resize(leftLength, ' ');
+    // The text left of the caret, padded out to it, then the first piece.
+    AnsiString firstLine = line.substr(0, std::min(leftLength, line.size()));
+    firstLine.resize(leftLength, ' ');
+    firstLine.append(Pieces.front());
     const AnsiString right = leftLength < line.size() ? line.substr(leftLength) : AnsiString();
     const Integer breaks = static_cast<Integer>(Pieces.size()) - 1;
     AnsiString built;
     if (breaks == 0) {
-        built = left + Pieces.front();
+        built = firstLine;
         ProperSetLine(Caret.Line - 1, built + right);
     } else {
-        ProperSetLine(Caret.Line - 1, left + Pieces.front());
+        ProperSetLine(Caret.Line - 1, firstLine);
         lines_->InsertLines(Caret.Line, breaks);
         for (std::size_t i = 1; i < Pieces.size(); ++i) {
             ++Caret.Line;
@@ -490,12 +494,12 @@ Integer TCustomSynEdit::insertNormal(const std::vector<AnsiString>& Pieces, TBuf
     return breaks;
 }
 
-Integer TCustomSynEdit::insertColumn(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret,
+Integer TCustomSynEdit::insertColumn(const std::vector<std::string_view>& Pieces, TBufferCoord& Caret,
                                      bool AddToUndoList) {
     const Integer insertColumn = Caret.Char;
     Integer inserted = 0;
     for (std::size_t i = 0; i < Pieces.size(); ++i) {
-        const AnsiString& piece = Pieces[i];
+        const AnsiString piece(Pieces[i]);
         const bool lastPiece = i + 1 == Pieces.size();
         if (Caret.Line <= lines_->Count()) {
             if (!piece.empty()) {
@@ -530,7 +534,7 @@ Integer TCustomSynEdit::insertColumn(const std::vector<AnsiString>& Pieces, TBuf
         }
         if (!lastPiece) ++Caret.Line;
     }
-    Caret.Char = insertColumn + lengthOf(Pieces.back());
+    Caret.Char = insertColumn + static_cast<Integer>(Pieces.back().size());
     return inserted;
 }
 
@@ -554,17 +558,17 @@ void TCustomSynEdit::recordInsertionPadding(TBufferCoord LineEnd, TBufferCoord I
         recordPadding(LineEnd, InsertedAt);
 }
 
-Integer TCustomSynEdit::insertLines(const std::vector<AnsiString>& Pieces, TBufferCoord& Caret) {
+Integer TCustomSynEdit::insertLines(const std::vector<std::string_view>& Pieces, TBufferCoord& Caret) {
     const bool trim = options_.Contains(eoTrimTrailingSpaces);
     auto trimmed = [trim](const AnsiString& Line) { return trim ? TrimTrailingBlanks(Line) : Line; };
     Caret.Char = 1;
     Integer inserted = 0;
     for (std::size_t i = 0; i + 1 < Pieces.size(); ++i) {
-        lines_->Insert(Caret.Line - 1, trimmed(Pieces[i]));
+        lines_->Insert(Caret.Line - 1, trimmed(AnsiString(Pieces[i])));
         ++Caret.Line;
         ++inserted;
     }
-    const AnsiString& last = Pieces.back();
+    const AnsiString last(Pieces.back());
     if (Caret.Line <= lines_->Count())
         lines_->Put(Caret.Line - 1, trimmed(last + lines_->Get(Caret.Line - 1)));
     else

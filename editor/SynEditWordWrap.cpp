@@ -1,6 +1,11 @@
 // Word wrap: rows are kept as one byte-sized length per row and one cumulative
-// row count per line, so a change re-wraps only the lines it touched and
-// shifts what follows with block moves.
+// row count per line, so a change re-wraps only the lines it touched. The row
+// lengths hold all their spare room as one gap, kept after the line that last
+// gained or lost rows; the row counts of the lines past the gap include it.
+// A line next to the gap grows into it or gives rows back to it with neither
+// the rows nor the counts that follow moving, so a run of changes going down
+// the text, as a paste filling the lines it inserted, costs only the rows it
+// writes; moving the gap costs the rows it passes.
 #include "editor/SynEditWordWrap.h"
 
 #include "platform/core/CodePages.h"
@@ -9,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 
 namespace {
 
@@ -154,37 +160,35 @@ bool TSynWordWrapPlugin::IsLeadByte(char C) const {
 TDisplayCoord TSynWordWrapPlugin::BufferToDisplayPos(const TBufferCoord& Pos) {
     Assert(Pos.Char >= 1 && Pos.Line >= 1);
     if (Pos.Line > lineCount_) return {Pos.Char, RowCount() + Pos.Line - lineCount_};
-    const TRowIndex last = lineOffsets_[Pos.Line - 1];
+    const TRowIndex last = rowsThrough(Pos.Line - 1);
     Integer total = 0;
     for (TRowIndex row = firstRowOfLine(Pos.Line - 1); row < last; ++row) {
-        total += rowLengths_[row];
-        if (Pos.Char <= total) return {Pos.Char - total + rowLengths_[row], row + 1};
+        total += rowLength(row);
+        if (Pos.Char <= total) return {Pos.Char - total + rowLength(row), row + 1};
     }
     // Past the end of the line: its last row, with the column growing beyond the row.
-    return {Pos.Char - total + rowLengths_[last - 1], last};
+    return {Pos.Char - total + rowLength(last - 1), last};
 }
 
 TBufferCoord TSynWordWrapPlugin::DisplayToBufferPos(const TDisplayCoord& Pos) {
     Assert(Pos.Column >= 1 && Pos.Row >= 1);
     if (Pos.Row > RowCount()) return {Pos.Column, Pos.Row - RowCount() + lineCount_};
-    const auto offsets = lineOffsets_.begin();
-    const TLineIndex line =
-        static_cast<TLineIndex>(std::lower_bound(offsets, offsets + lineCount_, Pos.Row) - offsets);
+    const TLineIndex line = lineOfRow(Pos.Row);
     const TRowIndex row = Pos.Row - 1;
-    const bool isLastRowOfLine = Pos.Row == lineOffsets_[line];
-    Integer character = std::min(Pos.Column, (isLastRowOfLine ? maxRowLength_ : rowLengths_[row]) + 1);
+    const bool isLastRowOfLine = Pos.Row == rowsThrough(line);
+    Integer character = std::min(Pos.Column, (isLastRowOfLine ? maxRowLength_ : rowLength(row)) + 1);
     for (TRowIndex before = firstRowOfLine(line); before < row; ++before)
-        character += rowLengths_[before];
+        character += rowLength(before);
     return {character, line + 1};
 }
 
 Integer TSynWordWrapPlugin::RowCount() {
-    return lineCount_ < 1 ? 0 : lineOffsets_[lineCount_ - 1];
+    return lineCount_ < 1 ? 0 : rowsThrough(lineCount_ - 1);
 }
 
 Integer TSynWordWrapPlugin::GetRowLength(Integer Row) {
     if (Row < 1 || Row > RowCount()) throw EListError(Format(SListIndexError, {Row}));
-    return rowLengths_[Row - 1];
+    return rowLength(Row - 1);
 }
 
 // ---- Buffer notifications ---------------------------------------------------------------------
@@ -192,12 +196,14 @@ Integer TSynWordWrapPlugin::GetRowLength(Integer Row) {
 Integer TSynWordWrapPlugin::LinesInserted(Integer Index, Integer Count) {
     if (maxRowLength_ == 0) return 0;
     Assert(Index >= 0 && Count >= 1 && Index <= lineCount_);
+    moveGapTo(Index);
     GrowLines(lineCount_ + Count);
     const Integer oldLineCount = lineCount_;
     lineCount_ += Count;
     if (Index < oldLineCount) MoveLines(Index, Count);
-    // The new lines start with no rows; wrapping them adds their rows.
-    std::fill_n(lineOffsets_.begin() + Index, Count, firstRowOfLine(Index));
+    // The new lines start with no rows, at the far end of the gap; wrapping
+    // them one after the other fills the gap from its front.
+    std::fill_n(lineOffsets_.begin() + Index, Count, gapStart() + gapRows_);
     Integer rowsAdded = 0;
     for (TLineIndex line = Index; line < Index + Count; ++line)
         rowsAdded += ReWrapLine(line);
@@ -207,13 +213,12 @@ Integer TSynWordWrapPlugin::LinesInserted(Integer Index, Integer Count) {
 Integer TSynWordWrapPlugin::LinesDeleted(Integer Index, Integer Count) {
     if (maxRowLength_ == 0) return 0;
     checkLineRange(Index, Count);
-    const TRowIndex start = firstRowOfLine(Index);
-    const TRowIndex end = lineOffsets_[Index + Count - 1];
-    const Integer rowsRemoved = end - start;
-    if (end < RowCount()) MoveRows(end, -rowsRemoved);
+    moveGapTo(Index);
+    // The block's rows follow the gap, which takes them in.
+    const Integer rowsRemoved = rowsThrough(Index + Count - 1) - firstRowOfLine(Index);
+    gapRows_ += rowsRemoved;
     if (Index + Count < lineCount_) MoveLines(Index + Count, -Count);
     lineCount_ -= Count;
-    addToEach(lineOffsets_, Index, lineCount_, -rowsRemoved);
     return rowsRemoved;
 }
 
@@ -243,43 +248,45 @@ void TSynWordWrapPlugin::Reset() {
 
 void TSynWordWrapPlugin::WrapLines() {
     const Integer count = editor_->Lines()->Count();
-    if (count == 0 || maxRowLength_ == 0) {
-        SetEmpty();
-        return;
-    }
+    SetEmpty();
+    if (count == 0 || maxRowLength_ == 0) return;
     GrowLines(count);
-    TRowIndex rows = 0;
     for (TLineIndex line = 0; line < count; ++line) {
         breakLine(line);
-        const Integer rowsOfLine = static_cast<Integer>(rowsOfLine_.size());
-        GrowRows(rows + rowsOfLine);
-        std::copy(rowsOfLine_.begin(), rowsOfLine_.end(), rowLengths_.begin() + rows);
-        rows += rowsOfLine;
-        lineOffsets_[line] = rows;
+        rowLengths_.insert(rowLengths_.end(), rowsOfLine_.begin(), rowsOfLine_.end());
+        lineOffsets_[line] = static_cast<TRowIndex>(rowLengths_.size());
     }
     lineCount_ = count;
+    gapLine_ = count;
+    const Integer rows = static_cast<Integer>(rowLengths_.size());
+    rowLengths_.resize(grownCapacity(rows, RowCapacityStep));
+    gapRows_ = static_cast<Integer>(rowLengths_.size()) - rows;
 }
 
 Integer TSynWordWrapPlugin::ReWrapLine(TLineIndex Index) {
     breakLine(Index);
-    const TRowIndex first = firstRowOfLine(Index);
-    const TRowIndex last = lineOffsets_[Index];
-    const TRowIndex oldRowCount = RowCount();
-    const Integer delta = static_cast<Integer>(rowsOfLine_.size()) - (last - first);
-    if (delta > 0) {
-        GrowRows(oldRowCount + delta);
-        addToEach(lineOffsets_, Index, lineCount_, delta);
-        if (last < oldRowCount) MoveRows(last, delta);
-    } else if (delta < 0) {
-        if (last < oldRowCount) MoveRows(last, delta);
-        addToEach(lineOffsets_, Index, lineCount_, delta);
+    const Integer delta =
+        static_cast<Integer>(rowsOfLine_.size()) - (rowsThrough(Index) - firstRowOfLine(Index));
+    if (delta != 0) {
+        // With the gap right after the line, the line grows into it or gives rows back to it.
+        moveGapTo(Index + 1);
+        widenGap(delta);
+        lineOffsets_[Index] += delta;
+        gapRows_ -= delta;
     }
-    std::copy(rowsOfLine_.begin(), rowsOfLine_.end(), rowLengths_.begin() + first);
+    std::copy(rowsOfLine_.begin(), rowsOfLine_.end(), rowLengths_.begin() + storedFirstRow(Index));
     return delta;
 }
 
 void TSynWordWrapPlugin::breakLine(TLineIndex Index) {
     rowsOfLine_.clear();
+    // Most lines fit in one row, which their length alone tells: the buffer
+    // keeps it, and expanding the tabs would copy the line.
+    const Integer length = editor_->Lines()->GetExpandedStringLength(Index);
+    if (length <= maxRowLength_) {
+        rowsOfLine_.push_back(static_cast<TRowLength>(length));
+        return;
+    }
     const AnsiString text = editor_->Lines()->GetExpandedString(Index);
     const TRowBreakRules rules{maxRowLength_, minRowLength_, breakChars_, editor_->TabWidth()};
     TLineBreaker breaker(text, rules, [this](char C) { return IsLeadByte(C); });
@@ -294,29 +301,48 @@ void TSynWordWrapPlugin::GrowLines(Integer Min) {
         lineOffsets_.resize(grownCapacity(Min, LineCapacityStep));
 }
 
-void TSynWordWrapPlugin::GrowRows(Integer Min) {
-    Assert(Min >= 1);
-    if (Min > static_cast<Integer>(rowLengths_.size()))
-        rowLengths_.resize(grownCapacity(Min, RowCapacityStep));
-}
-
 void TSynWordWrapPlugin::MoveLines(TLineIndex Start, Integer By) {
     moveEntries(lineOffsets_, Start, By, lineCount_ - Start - std::max(By, 0));
 }
 
-void TSynWordWrapPlugin::MoveRows(TRowIndex Start, Integer By) {
-    moveEntries(rowLengths_, Start, By, RowCount() - Start - std::max(By, 0));
+// Moving the gap carries the rows of the lines it passes to its other side.
+void TSynWordWrapPlugin::moveGapTo(TLineIndex Line) {
+    const TRowIndex start = gapStart();
+    const auto rows = rowLengths_.begin();
+    if (Line < gapLine_) {
+        const TRowIndex from = firstRowOfLine(Line);
+        std::copy_backward(rows + from, rows + start, rows + start + gapRows_);
+        addToEach(lineOffsets_, Line, gapLine_, gapRows_);
+    } else if (Line > gapLine_) {
+        const TRowIndex to = lineOffsets_[Line - 1];
+        std::copy(rows + start + gapRows_, rows + to, rows + start);
+        addToEach(lineOffsets_, gapLine_, Line, -gapRows_);
+    }
+    gapLine_ = Line;
+}
+
+// The gap grows by at least half the array, so that growing it again is rare
+// however the rows are added.
+void TSynWordWrapPlugin::widenGap(Integer Rows) {
+    if (Rows <= gapRows_) return;
+    const Integer oldSize = static_cast<Integer>(rowLengths_.size());
+    const Integer needed = oldSize - gapRows_ + Rows;
+    const Integer growth = grownCapacity(std::max(needed, oldSize + oldSize / 2), RowCapacityStep) - oldSize;
+    const TRowIndex afterGap = gapStart() + gapRows_;
+    rowLengths_.resize(oldSize + growth);
+    const auto rows = rowLengths_.begin();
+    std::copy_backward(rows + afterGap, rows + oldSize, rowLengths_.end());
+    addToEach(lineOffsets_, gapLine_, lineCount_, growth);
+    gapRows_ += growth;
 }
 
 void TSynWordWrapPlugin::SetEmpty() {
     lineCount_ = 0;
-    TrimArrays();
-}
-
-void TSynWordWrapPlugin::TrimArrays() {
-    rowLengths_.resize(RowCount());
+    gapLine_ = 0;
+    gapRows_ = 0;
+    rowLengths_.clear();
     rowLengths_.shrink_to_fit();
-    lineOffsets_.resize(lineCount_);
+    lineOffsets_.clear();
     lineOffsets_.shrink_to_fit();
 }
 
@@ -328,7 +354,29 @@ Integer TSynWordWrapPlugin::widthInCharacters() const {
 
 // 0-based: the index of the line's first row, which is the row count before the line.
 TRowIndex TSynWordWrapPlugin::firstRowOfLine(TLineIndex Index) const {
-    return Index == 0 ? 0 : lineOffsets_[Index - 1];
+    return Index == 0 ? 0 : rowsThrough(Index - 1);
+}
+
+TRowIndex TSynWordWrapPlugin::rowsThrough(TLineIndex Index) const {
+    return lineOffsets_[Index] - (Index >= gapLine_ ? gapRows_ : 0);
+}
+
+TRowIndex TSynWordWrapPlugin::gapStart() const {
+    return gapLine_ == 0 ? 0 : lineOffsets_[gapLine_ - 1];
+}
+
+TRowIndex TSynWordWrapPlugin::storedFirstRow(TLineIndex Index) const {
+    return firstRowOfLine(Index) + (Index >= gapLine_ ? gapRows_ : 0);
+}
+
+TRowLength TSynWordWrapPlugin::rowLength(TRowIndex Row) const {
+    return rowLengths_[Row < gapStart() ? Row : Row + gapRows_];
+}
+
+// The first line whose rows reach Row (1-based).
+TLineIndex TSynWordWrapPlugin::lineOfRow(Integer Row) const {
+    const auto lines = std::views::iota(TLineIndex{0}, static_cast<TLineIndex>(lineCount_));
+    return *std::ranges::partition_point(lines, [&](TLineIndex Line) { return rowsThrough(Line) < Row; });
 }
 
 void TSynWordWrapPlugin::checkLineRange(TLineIndex Index, Integer Count) const {

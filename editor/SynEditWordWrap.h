@@ -60,22 +60,34 @@ private:
     void WrapLines();
     Integer ReWrapLine(TLineIndex Index);
     void GrowLines(Integer Min);
-    void GrowRows(Integer Min);
     void MoveLines(TLineIndex Start, Integer By);
-    void MoveRows(TRowIndex Start, Integer By);
+    void moveGapTo(TLineIndex Line);
+    // Makes the gap hold at least Rows rows.
+    void widenGap(Integer Rows);
     void SetEmpty();
-    void TrimArrays();
 
     Integer widthInCharacters() const;
     // The row lengths of one line, written into rowsOfLine_.
     void breakLine(TLineIndex Index);
     TRowIndex firstRowOfLine(TLineIndex Index) const;
+    TRowIndex rowsThrough(TLineIndex Index) const;
+    // The index in rowLengths_ of the gap's first entry.
+    TRowIndex gapStart() const;
+    // The index in rowLengths_ of the line's first row.
+    TRowIndex storedFirstRow(TLineIndex Index) const;
+    // Row is 0-based.
+    TRowLength rowLength(TRowIndex Row) const;
+    TLineIndex lineOfRow(Integer Row) const;
     void checkLineRange(TLineIndex Index, Integer Count) const;
 
-    // Per line, the number of rows up to and including it; the vector's size is its capacity.
+    // Per line, the number of rows up to and including it, plus gapRows_ for
+    // the lines from gapLine_ on; the vector's size is its capacity.
     std::vector<TRowIndex> lineOffsets_;
-    // Per row, its length; the vector's size is its capacity.
+    // Per row, its length, with the gap of gapRows_ unused entries before the
+    // rows of line gapLine_; the vector's size is its capacity.
     std::vector<TRowLength> rowLengths_;
+    TLineIndex gapLine_ = 0;
+    Integer gapRows_ = 0;
     Integer lineCount_ = 0;
     TCustomSynEdit* editor_;
     // No break is sought in the first minRowLength_ characters of a row.

@@ -15,8 +15,10 @@ constexpr Byte DefaultShift = 60;
 constexpr const char* SecondInstance = "Cannot create more than one instance of Tgl3DLocalColors component";
 
 // Every set alive, so that a set going away can be forgotten by the others.
+// Never freed: a set of a window kept in a static goes at the very end of
+// the process.
 std::vector<Tgl3DLocalColors*>& livingSets() {
-    static std::vector<Tgl3DLocalColors*> sets;
+    static std::vector<Tgl3DLocalColors*>& sets = *new std::vector<Tgl3DLocalColors*>;
     return sets;
 }
 

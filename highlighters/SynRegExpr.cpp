@@ -2914,6 +2914,11 @@ Integer TRegExpr::GetSubExprMatchCount() const {
     return 0;
 }
 
+std::size_t TRegExpr::BacktrackingStackBytes() const {
+    return stacks_->choices.capacity() * sizeof(MatcherStacks::Choice) +
+           stacks_->trail.capacity() * sizeof(MatcherStacks::Undo);
+}
+
 AnsiString TRegExpr::GetLineSeparators() const {
     return lineSeparators_;
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,8 @@ public:
     Integer GetMatchLen(Integer Index) const;
     AnsiString GetMatch(Integer Index) const;
     Integer GetSubExprMatchCount() const;
+    // The bytes the backtracking stacks hold between searches.
+    std::size_t BacktrackingStackBytes() const;
 
     AnsiString GetLineSeparators() const;
     void SetLineSeparators(const AnsiString& Value);

@@ -52,7 +52,7 @@ private:
 
 namespace {
 
-// One glyph list per image size, shared by every button; it exists while some list does.
+// One glyph list per image size, shared by every button while one uses it.
 class TGlyphCache {
 public:
     TGlyphList* GetList(Integer Width, Integer Height) {
@@ -64,22 +64,24 @@ public:
     void ReturnList(TGlyphList* List) {
         std::erase_if(lists_, [List](const auto& list) { return list.get() == List; });
     }
-    bool Empty() const { return lists_.empty(); }
 
 private:
     std::vector<std::unique_ptr<TGlyphList>> lists_;
 };
 
-std::unique_ptr<TGlyphCache> glyphCache;
+// Never freed: a button of a window kept in a static returns its list at the
+// very end of the process.
+TGlyphCache& glyphCache() {
+    static TGlyphCache& cache = *new TGlyphCache;
+    return cache;
+}
 
 TGlyphList* glyphListOfSize(Integer Width, Integer Height) {
-    if (!glyphCache) glyphCache = std::make_unique<TGlyphCache>();
-    return glyphCache->GetList(Width, Height);
+    return glyphCache().GetList(Width, Height);
 }
 
 void returnGlyphList(TGlyphList* List) {
-    glyphCache->ReturnList(List);
-    if (glyphCache->Empty()) glyphCache.reset();
+    glyphCache().ReturnList(List);
 }
 
 constexpr Integer MaxGlyphs = 5;

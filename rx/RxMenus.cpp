@@ -36,10 +36,6 @@ constexpr Integer MarginEdge = 3;
 // The hidden window of every owner-drawn popup menu.
 class RxPopupList {
 public:
-    RxPopupList() = default;
-    ~RxPopupList() {
-        if (window_) DeallocateHWnd(window_);
-    }
     void Add(TRxPopupMenu* Menu) {
         if (menus_.empty()) window_ = AllocateHWnd(TWndMethod(this, &RxPopupList::WndProc));
         menus_.push_back(Menu);
@@ -126,7 +122,12 @@ private:
     HWND window_ = nullptr;
 };
 
-std::unique_ptr<RxPopupList> popupList;
+// Never freed: a popup menu of a window kept in a static leaves it at the very
+// end of the process.
+RxPopupList& popupList() {
+    static RxPopupList& list = *new RxPopupList;
+    return list;
+}
 
 Integer checkMarkWidth() {
     return LOWORD(static_cast<DWORD>(GetMenuCheckMarkDimensions()));
@@ -187,15 +188,14 @@ struct TRxPopupMenu::ItemLook {
 TRxPopupMenu::TRxPopupMenu(TComponent* AOwner)
     : TPopupMenu(AOwner), canvas_(std::make_unique<TCanvas>()),
       imageChangeLink_(std::make_unique<TChangeLink>()) {
-    if (!popupList) popupList = std::make_unique<RxPopupList>();
-    popupList->Add(this);
+    popupList().Add(this);
     imageChangeLink_->OnChange = TNotifyEvent(this, &TRxPopupMenu::ImageListChange);
 }
 
 TRxPopupMenu::~TRxPopupMenu() {
     if (images_) images_->UnRegisterChanges(imageChangeLink_.get());
     style_ = msStandard;
-    popupList->Remove(this);
+    popupList().Remove(this);
 }
 
 bool TRxPopupMenu::IsOwnerDrawMenu() {
@@ -261,16 +261,16 @@ void TRxPopupMenu::Popup(Integer X, Integer Y) {
     DoPopup(this);
     if (IsOwnerDrawMenu()) RefreshMenu(true);
     struct EndTracking {
-        ~EndTracking() { popupList->Tracked = nullptr; }
+        ~EndTracking() { popupList().Tracked = nullptr; }
     } endTracking;
-    popupList->Tracked = this;
+    popupList().Tracked = this;
     TPopupAlignment alignment = Alignment();
     if (SysLocaleMiddleEast && BiDiMode() == bdRightToLeft && alignment != paCenter)
         alignment = alignment == paLeft ? paRight : paLeft;
     static constexpr UINT alignments[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
     UINT flags = alignments[alignment];
     if (TrackButton() == tbRightButton) flags |= TPM_RIGHTBUTTON;
-    TrackPopupMenu(Items()->Handle(), flags, X, Y, 0, popupList->Window(), nullptr);
+    TrackPopupMenu(Items()->Handle(), flags, X, Y, 0, popupList().Window(), nullptr);
 }
 
 TBiDiMode TRxPopupMenu::biDiModeAt(const TPoint& Point) {

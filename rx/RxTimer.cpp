@@ -18,13 +18,14 @@ constexpr const char* SNoTimers = "Not enough timers available";
 
 // All timers and their workers share one lock and one condition: the state
 // they guard changes a few times per tick, and stepped time has to wake
-// every waiting worker at once.
+// every waiting worker at once. Never freed: a timer of a window kept in a
+// static stops its worker at the very end of the process.
 std::mutex& timersLock() {
-    static std::mutex mutex;
+    static std::mutex& mutex = *new std::mutex;
     return mutex;
 }
 std::condition_variable& timersChanged() {
-    static std::condition_variable condition;
+    static std::condition_variable& condition = *new std::condition_variable;
     return condition;
 }
 

@@ -31,7 +31,6 @@ constexpr Integer HintExtraWidth = 6;
 constexpr Integer HintExtraHeight = 2;
 constexpr Integer HintSizeExtra = 6;
 
-bool controlsFinalized = false;
 TWinControl* unicodeCreationControl = nullptr;
 
 // The wide properties of one control: its caption (or text) and its hint.
@@ -52,16 +51,16 @@ public:
 
 class TWinControlTrap;
 
-// The process-wide lists of the unit. They go at the end of the program;
-// windows still alive then keep a trap that passes nothing on.
+// The process-wide lists of the unit. Never freed: a window kept in a static
+// is destroyed at the very end of the process, and its controls still find
+// their helpers and traps as they go.
 struct ControlLists {
     TComponentList wideControlHelpers{true};
     TComponentList pendingTraps{false};
-    ~ControlLists() { controlsFinalized = true; }
 };
 
 ControlLists& lists() {
-    static ControlLists instance;
+    static ControlLists& instance = *new ControlLists;
     return instance;
 }
 
@@ -181,10 +180,6 @@ void TWinControlTrap::SubClass(bool IdeWindow) {
 // The previous record comes back afterwards, so that a message sent while
 // another is being handled does not hide the outer one.
 void TWinControlTrap::TrapWin32Proc(TMessage& Message) {
-    if (controlsFinalized) {
-        if (Message.Msg == WM_DESTROY && control) control->SetWindowHandle(nullptr);
-        return;
-    }
     const Win32Message outer = lastWin32Message;
     ++nestingLevel;
     lastWin32Message = {Message.Msg, Message.WParam, Message.LParam, true};

@@ -175,8 +175,10 @@ private:
     TMenuItem* selectedItem(const TMessage& Message);
 };
 
+// Never freed: a popup menu of a window kept in a static leaves it at the very
+// end of the process.
 TTntPopupList& tntPopupList() {
-    static TTntPopupList list;
+    static TTntPopupList& list = *new TTntPopupList;
     return list;
 }
 

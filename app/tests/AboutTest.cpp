@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <optional>
+#include <sys/utsname.h>
 #include <thread>
 
 namespace {
@@ -40,27 +41,18 @@ protected:
     }
 };
 
-TEST_F(AboutTest, TheSystemIsNamedByItsPlatformAndVersion) {
-    const struct {
-        DWORD platform;
-        DWORD major;
-        DWORD minor;
-        const char* name;
-        const char* version;
-    } cases[] = {
-        {0, 3, 1, "Windows Win32s", "3.1"}, {1, 4, 10, "Windows 9x", "4.10"},
-        {2, 5, 0, "Windows 2000", "5.0"},   {2, 5, 1, "Windows XP", "5.1"},
-        {2, 5, 2, "Windows 2003", "5.2"},   {2, 6, 0, "Windows NT", "6.0"},
-        {2, 4, 0, "Windows NT", "4.0"},     {3, 5, 1, "Unknown", "5.1"},
-        {1, 5, 1, "Windows 9x", "5.1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetReportedVersion(c.platform, c.major, c.minor, 2195);
+// The system the program runs on, whatever Windows version GetVersionEx
+// reports to the program's own checks.
+TEST_F(AboutTest, TheSystemIsNamedByTheKernelsNameReleaseAndVersion) {
+    utsname kernel{};
+    ASSERT_EQ(uname(&kernel), 0);
+    for (const DWORD platform : {VER_PLATFORM_WIN32_NT, VER_PLATFORM_WIN32_WINDOWS}) {
+        SCOPED_TRACE(platform);
+        SetReportedVersion(platform, 5, 1, 2600);
         open();
-        EXPECT_EQ(about->Label1->Caption(), c.name);
-        EXPECT_EQ(about->Label2->Caption(), c.version);
-        EXPECT_EQ(about->Label3->Caption(), "2195");
+        EXPECT_EQ(about->Label1->Caption(), kernel.sysname);
+        EXPECT_EQ(about->Label2->Caption(), kernel.release);
+        EXPECT_EQ(about->Label3->Caption(), kernel.version);
     }
     SetReportedServicePack(u"Linux 6.1.0");
     open();

@@ -111,11 +111,14 @@ TEST_F(LanguageFileTest, TheShippedFilesNameEveryKeyAndEnglishMatchesTheStartVal
     EXPECT_NE(english.substr(0, 3), "\xEF\xBB\xBF");
     const std::array<WideString, HintCount> startHints = HintTexts;
     const auto messages = [] {
-        return std::vector<WideString>{MessCopyTxtCap,          MessCopyTxt1,  MessCopyTxt2,
-                                       MessExportCap,           MessExport1,   MessExport2,
-                                       MessNotExported,         MessNotSaved,  MessLangNotRead,
-                                       MessLangGoesOnInEnglish, MessLangStays, MessStartFailed,
-                                       MessNoTempFolder,        MessNoTempFolderOutcome, MessPageNotWritten};
+        return std::vector<WideString>{MessCopyTxtCap,     MessCopyTxt1,
+                                       MessCopyTxt2,       MessExportCap,
+                                       MessExport1,        MessExport2,
+                                       MessNotExported,    MessNotSaved,
+                                       MessLangNotRead,    MessLangGoesOnInEnglish,
+                                       MessLangStays,      MessStartFailed,
+                                       MessNoTempFolder,   MessNoTempFolderOutcome,
+                                       MessPageNotWritten, MessNotCopied};
     };
     const std::vector<WideString> startMessages = messages();
     std::set<AnsiString> englishKeys;
@@ -123,7 +126,7 @@ TEST_F(LanguageFileTest, TheShippedFilesNameEveryKeyAndEnglishMatchesTheStartVal
         englishKeys.insert(entry.Key);
         ApplyLanguageText(entry);
     }
-    EXPECT_EQ(englishKeys.size(), 81u);
+    EXPECT_EQ(englishKeys.size(), 82u);
     EXPECT_EQ(HintTexts, startHints);
     EXPECT_EQ(messages(), startMessages);
 

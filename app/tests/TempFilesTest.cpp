@@ -2,7 +2,10 @@
 
 #include "app/TempFiles.h"
 #include "platform/core/Classes.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,23 @@ TEST_F(TempFilesTest, AMissingFileIsStillListedAndNoEntriesWriteNoList) {
     TStringList none;
     EXPECT_TRUE(CopyAttachedFiles(appDir, tempDir, none).empty());
     EXPECT_FALSE(Exists(tempDir + "Att.lst"));
+}
+
+// A list that lands on a device that is always full, and a copy whose place
+// a folder takes: both are named with the reason; a missing file is not.
+TEST_F(TempFilesTest, AListThatCannotBeWrittenIsToldWithTheCopiesTheFolderRefused) {
+    ASSERT_EQ(::symlink("/dev/full", (tempDir + "Att.lst").c_str()), 0);
+    std::filesystem::create_directory(tempDir + "b.png");
+    auto files = entries({"\\Scripts\\Images\\a.gif", "\\Scripts\\Images\\b.png", "\\Scripts\\gone.gif"});
+    try {
+        CopyAttachedFiles(appDir, tempDir, *files);
+        FAIL() << "the list was taken";
+    } catch (const EWriteError& failure) {
+        EXPECT_EQ(failure.Message, "These files could not be written to the temporary folder:\n" + tempDir +
+                                       "b.png: Access is denied.\n" + tempDir +
+                                       "Att.lst: There is not enough space on the disk.");
+    }
+    EXPECT_EQ(ReadFile(tempDir + "a.gif"), ReadFile(appDir + "/Scripts/Images/a.gif"));
 }
 
 TEST_F(TempFilesTest, EntriesLeadingOutOfTheProgramFolderAreNeitherCopiedNorListed) {

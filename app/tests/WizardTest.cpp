@@ -7,10 +7,13 @@
 #include "gl/glGrBox.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/RichEdits.h"
 #include "platform/vcl/ToolBars.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
 #include "rx/RXSpin.h"
 #include "rx/ToolEdit.h"
 #include "unicode/TntComCtrls.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -81,6 +85,53 @@ void substituteOneAfterAnother(TSynEdit& Editor, const std::vector<TPlaceholderV
     }
 }
 
+std::string positionOf(TBufferCoord Position) {
+    return std::to_string(Position.Char) + "," + std::to_string(Position.Line);
+}
+
+// What the user sees of an editor: its text, caret and selection.
+std::string stateOf(const TSynEdit& Editor) {
+    return "\"" + Editor.Text() + "\" caret " + positionOf(Editor.CaretXY()) + " selection " +
+           positionOf(Editor.BlockBegin()) + "-" + positionOf(Editor.BlockEnd());
+}
+
+// The undo items, oldest first, each marked where a new step starts.
+std::vector<std::string> undoItemsOf(const TSynEdit& Editor) {
+    TSynEditUndoList& undo = *Editor.UndoList();
+    std::vector<std::string> items;
+    for (Integer i = 0; i < undo.GetItemCount(); ++i) {
+        const TSynEditUndoItem& item = *undo.GetItems(i);
+        const bool newStep = i == 0 || undo.GetItems(i - 1)->ChangeNumber != item.ChangeNumber;
+        items.push_back(std::string(newStep ? "step: " : "") + std::to_string(item.Reason) + " " +
+                        positionOf(item.StartPos) + "-" + positionOf(item.EndPos) + " \"" +
+                        item.ChangeText() + "\" mode " + std::to_string(item.SelectionMode));
+    }
+    return items;
+}
+
+// The first of the editor's lines that is not as expected, with its number;
+// empty when the editor holds exactly the lines expected.
+std::string firstLineNotAsExpected(const TSynEdit& Editor, const std::vector<AnsiString>& Expected) {
+    const TSynEditStringList& lines = *Editor.Lines();
+    const std::size_t count = std::max<std::size_t>(lines.Count(), Expected.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const AnsiString held =
+            i < std::size_t(lines.Count()) ? "\"" + lines.Get(Integer(i)) + "\"" : "nothing";
+        const AnsiString expected = i < Expected.size() ? "\"" + Expected[i] + "\"" : "nothing";
+        if (held != expected) return "line " + std::to_string(i + 1) + " holds " + held + ", not " + expected;
+    }
+    return {};
+}
+
+// The texts a template goes through as its values replace their keys one after another.
+std::vector<AnsiString> textsOneAfterAnother(const AnsiString& Template,
+                                             const std::vector<TPlaceholderValue>& Values) {
+    std::vector<AnsiString> texts{Template};
+    for (const TPlaceholderValue& value : Values)
+        texts.push_back(SubstituteFirst(texts.back(), value.Key, value.Value));
+    return texts;
+}
+
 class WizardTest : public WizardFixture {
 protected:
     std::string pictures = scratch / "pictures/";
@@ -91,6 +142,57 @@ protected:
     }
 
     AnsiString head() const { return form->HeadEdit->Text(); }
+
+    // The window started anew over a library of one script, which is chosen in its list.
+    void chooseOnlyScriptOfLibrary(const AnsiString& Wizard, const AnsiString& Head) {
+        sqlite2test::DatabaseWriter writer;
+        writer.addTable(
+            "MarrowindScript",
+            "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
+            "Description, Files)",
+            {{1, {"1", Wizard, "Tests", "The only script", Head, "", "", "", "", ""}}});
+        WriteFile(scratch / "one.zelk", writer.image());
+        form.reset();
+        start("[Form]\nTop=0\nLeft=0\nWidth=1000\nHeight=760\n[Database]\nLastDBase=" + scratch / "one.zelk" +
+              "\n");
+        form->Show();
+        HeadlessBackend::ProcessMessages();
+        RECT item{};
+        SendMessageA(form->TitleBox->Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        backend.Click(form->TitleBox->Handle(), POINT{item.Left + 5, (item.Top + item.Bottom) / 2});
+        HeadlessBackend::ProcessMessages();
+    }
+    void typeInHead() {
+        form->PageControl1->SetActivePageIndex(TMainForm::SourcePage);
+        form->PageControlChange(form->PageControl1);
+        form->HeadEdit->SetFocus();
+        HeadlessBackend::ProcessMessages();
+    }
+    void pressKey(UINT Key, std::initializer_list<UINT> Modifiers) {
+        backend.PressKey(Key, Modifiers);
+        HeadlessBackend::ProcessMessages();
+    }
+    // Ctrl+Z takes back one value at a time, newest first, down to the
+    // template, each placeholder coming back selected; Ctrl+Shift+Z puts them
+    // in again.
+    void expectUndoneAndRedoneValueByValue(const std::vector<AnsiString>& Texts,
+                                           const std::vector<TPlaceholderValue>& Values) {
+        typeInHead();
+        for (std::size_t made = Values.size(); made > 0; --made) {
+            SCOPED_TRACE("undoing value " + std::to_string(made));
+            pressKey('Z', {VK_CONTROL});
+            ASSERT_EQ(head(), Texts[made - 1]);
+            EXPECT_EQ(form->HeadEdit->SelText(), Values[made - 1].Key);
+            EXPECT_EQ(form->HeadEdit->SelStart(),
+                      static_cast<Integer>(PlaceholderOffset(Texts[made - 1], Values[made - 1].Key)));
+        }
+        pressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(head(), Texts.front());
+        for (std::size_t made = 1; made <= Values.size(); ++made) {
+            pressKey('Z', {VK_CONTROL, VK_SHIFT});
+            EXPECT_EQ(head(), Texts[made]) << "redoing value " << made;
+        }
+    }
 
     // File row Row's button pressed and Path chosen in its dialog.
     void chooseFile(Integer Row, const std::string& Path) {
@@ -271,7 +373,10 @@ TEST_F(WizardTest, DefinitionLinesSubstituteInOrderAndOddLinesAreTolerated) {
     EXPECT_EQ(WideToAnsi(control<TTntLabel>("WTextLabel", 1)->Caption()), "#Text1#no bar");
 }
 
-TEST_F(WizardTest, AnEditorTakesTheValuesAsOneReplacementAfterAnotherLeftIt) {
+// The editor ends where the replacements made one after another through its
+// selection leave it, with their undo items, and steps back and forth through
+// the same texts, carets and selections.
+TEST_F(WizardTest, AnEditorTakesTheValuesAndGivesThemBackAsOneReplacementAfterAnother) {
     TSynEdit& substituted = *form->HeadEdit;
     TSynEdit& oneAfterAnother = *form->BodyEdit;
     for (unsigned seed = 0; seed < 2000; ++seed) {
@@ -283,9 +388,83 @@ TEST_F(WizardTest, AnEditorTakesTheValuesAsOneReplacementAfterAnotherLeftIt) {
         oneAfterAnother.SetText(text);
         SubstituteInEditor(substituted, values);
         substituteOneAfterAnother(oneAfterAnother, values);
-        ASSERT_EQ(substituted.Text(), oneAfterAnother.Text());
-        ASSERT_EQ(substituted.SelStart(), oneAfterAnother.SelStart());
+        ASSERT_EQ(stateOf(substituted), stateOf(oneAfterAnother));
+        ASSERT_EQ(undoItemsOf(substituted), undoItemsOf(oneAfterAnother));
+        while (oneAfterAnother.CanUndo()) {
+            oneAfterAnother.Undo();
+            substituted.Undo();
+            ASSERT_EQ(stateOf(substituted), stateOf(oneAfterAnother));
+        }
+        ASSERT_FALSE(substituted.CanUndo());
+        while (oneAfterAnother.CanRedo()) {
+            oneAfterAnother.Redo();
+            substituted.Redo();
+            ASSERT_EQ(stateOf(substituted), stateOf(oneAfterAnother));
+        }
+        ASSERT_FALSE(substituted.CanRedo());
     }
+}
+
+TEST_F(WizardTest, EachValueOfAChosenScriptOrOfApplyIsAnUndoStepOfItsOwn) {
+    const AnsiString wizard = "#Text1#A longer title|Title\r\n#Color1#336699|Colour\r\n#Int_1#12|Size";
+    const AnsiString templateHead = "<title>#Text1# (#Int_1#)</title>\r\n<style>b { color: #Color1 }</style>";
+    chooseOnlyScriptOfLibrary(wizard, templateHead);
+    ASSERT_EQ(form->TmpHeadEdit->Text(), templateHead);
+    std::vector<TPlaceholderValue> values = {
+        {"#Text1#", "A longer title"}, {"#Color1", "#336699"}, {"#Int_1#", "12"}};
+    std::vector<AnsiString> texts = textsOneAfterAnother(templateHead, values);
+    ASSERT_EQ(head(), texts.back());
+    expectUndoneAndRedoneValueByValue(texts, values);
+
+    form->WizGroupBox->Collapse(false);
+    control<TTntEdit>("WTextEdit", 1)->SetText(u"Short");
+    click(applyButton());
+    values[0].Value = "Short";
+    texts = textsOneAfterAnother(templateHead, values);
+    ASSERT_EQ(head(), texts.back());
+    expectUndoneAndRedoneValueByValue(texts, values);
+}
+
+// Outside the wizard's own pass a replacement is made at once.
+TEST_F(WizardTest, AReplacementAskedForOnItsOwnIsMadeAtOnceInEachPart) {
+    showScript("", "#Text1# #Text1#", "<body #Text1#>", "none");
+    form->WizFindText = "#Text1#";
+    form->WizReplaceText = "x";
+    form->ReplaceDialog1Replace(form.get());
+    EXPECT_EQ(head(), "x #Text1#");
+    EXPECT_EQ(form->Body_Edit->Text(), "<body x>");
+    EXPECT_EQ(form->BodyEdit->Text(), "none");
+    form->WizFindText = "";
+    form->ReplaceDialog1Replace(form.get());
+    EXPECT_EQ(head(), "x #Text1#");
+    form->HeadEdit->Undo();
+    EXPECT_EQ(head(), "#Text1# #Text1#");
+}
+
+// The values' places are counted in one pass too: the last of many lines
+// is taken back where it stood.
+TEST_F(WizardTest, FortyThousandDefinitionLinesEachReplaceTheirOwnLineOfThePart) {
+    const std::pair<const char*, const char*> keysAndDefaults[] = {
+        {"#Text1#", "Text value"}, {"#Int_1#", "42"}, {"#Color1", "#336699"}, {"#Text2#", ""}};
+    AnsiString wizard;
+    std::vector<AnsiString> templateLines;
+    std::vector<AnsiString> substitutedLines;
+    for (int line = 0; line < 40000; ++line) {
+        const auto& [key, defaultValue] = keysAndDefaults[line % std::size(keysAndDefaults)];
+        wizard += std::string(key) + defaultValue + "|Line " + std::to_string(line) + "\r\n";
+        templateLines.push_back("<p>" + std::string(key) + " in line " + std::to_string(line) + "</p>");
+        substitutedLines.push_back("<p>" + std::string(defaultValue) + " in line " + std::to_string(line) +
+                                   "</p>");
+    }
+    AnsiString body;
+    for (const AnsiString& line : templateLines)
+        body += line + "\r\n";
+    showScript(wizard, "", "", body);
+    EXPECT_EQ(firstLineNotAsExpected(*form->BodyEdit, substitutedLines), "");
+    form->BodyEdit->Undo();
+    substitutedLines.back() = templateLines.back();
+    EXPECT_EQ(firstLineNotAsExpected(*form->BodyEdit, substitutedLines), "");
+    EXPECT_EQ(form->BodyEdit->SelText(), keysAndDefaults[39999 % std::size(keysAndDefaults)].first);
 }
 
 TEST_F(WizardTest, EveryByteOfATextSurvivesTheEditAndLineBreaksCountTwice) {

@@ -1,4 +1,4 @@
-#include "editor/SynEditTextBuffer.h"
+#include "editor/SynEditUndoList.h"
 
 #include <gtest/gtest.h>
 

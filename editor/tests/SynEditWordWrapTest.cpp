@@ -2,10 +2,12 @@
 // The word-wrap plug-in on a headless editor: how lines break into rows, how
 // positions map between buffer and display, and that keeping the rows in step
 // with line changes gives what wrapping everything afresh gives.
+#include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditWordWrap.h"
 #include "editor/tests/SynEditTestSupport.h"
 #include "highlighters/SynHighlighterJScript.h"
 #include "platform/core/Exceptions.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
 
 #include <random>
@@ -36,7 +38,7 @@ protected:
             edit->Lines()->Add(line);
     }
 
-    static std::vector<Integer> rowLengths(TSynWordWrapPlugin& Plugin) {
+    static std::vector<Integer> rowLengths(ISynEditBufferPlugin& Plugin) {
         std::vector<Integer> lengths;
         for (Integer row = 1; row <= Plugin.RowCount(); ++row)
             lengths.push_back(Plugin.GetRowLength(row));
@@ -52,7 +54,7 @@ protected:
     }
 
     // Everything the plug-in holds: the row lengths and the first row of every line.
-    std::vector<Integer> layoutOf(TSynWordWrapPlugin& Plugin) {
+    std::vector<Integer> layoutOf(ISynEditBufferPlugin& Plugin) {
         std::vector<Integer> layout = rowLengths(Plugin);
         for (Integer line = 1; line <= edit->Lines()->Count(); ++line)
             layout.push_back(Plugin.BufferToDisplayPos(BufferCoord(1, line)).Row);
@@ -88,6 +90,7 @@ TEST_F(SynWordWrapTest, BreaksLinesIntoRows) {
         {"identifier characters are no breaks", "abcdefgh.ijklmnop", 10, {10, 7}},
         {"blanks at a cut end the row", letters.substr(0, 10) + "     klm", 10, {15, 3}},
         {"tab padding at a cut ends the row", "abcdefgh\tijklm", 10, {16, 5}},
+        {"tabs widen a short line past the width", "ab\tcd\tef", 10, {16, 2}},
         {"width one", "abc", 1, {1, 1, 1}},
         {"row length limit", std::string(600, 'x'), 300, {255, 255, 90}},
         {"blanks stop at the limit", letters.substr(0, 10) + std::string(300, ' ') + "z", 10, {255, 55, 1}},
@@ -265,6 +268,47 @@ TEST_F(SynWordWrapStepTest, ChangesKeepTheRowsOfAFreshWrap) {
             ASSERT_EQ(plugin.RowCount(), rowsBefore + rowsAdded) << "width " << width << ", step " << step;
         }
     }
+}
+
+// Blocks of thousands of lines pasted into the editor and taken out again,
+// in the middle of its text and at its ends.
+TEST_F(SynWordWrapStepTest, BigBlocksKeepTheRowsOfAFreshWrap) {
+    edit->SetTabWidth(4);
+    setCharsInWindow(33);
+    std::vector<AnsiString> text(2000);
+    for (AnsiString& line : text)
+        line = randomLine();
+    setLines(text);
+    AnsiString block;
+    for (Integer line = 0; line < 5000; ++line)
+        block += randomLine() + "\r\n";
+    Clipboard()->SetAsText(block);
+    edit->SetWordWrap(true);
+    auto expectAFreshWrap = [&](const char* Step) {
+        TSynWordWrapPlugin fresh(edit);
+        EXPECT_EQ(layoutOf(*edit->WordWrapPlugin()), layoutOf(fresh)) << Step;
+    };
+
+    edit->SetCaretXY(BufferCoord(5, 1000));
+    edit->ExecuteCommand(ecPaste, '\0', nullptr);
+    ASSERT_EQ(edit->Lines()->Count(), 7000);
+    expectAFreshWrap("pasted in the middle");
+    edit->ExecuteCommand(ecUndo, '\0', nullptr);
+    ASSERT_EQ(edit->Lines()->Count(), 2000);
+    expectAFreshWrap("paste undone");
+    edit->ExecuteCommand(ecEditorBottom, '\0', nullptr);
+    edit->ExecuteCommand(ecPaste, '\0', nullptr);
+    expectAFreshWrap("pasted at the end");
+    edit->SetCaretAndSelection(BufferCoord(3, 300), BufferCoord(3, 300), BufferCoord(1, 6500));
+    edit->ExecuteCommand(ecDeleteChar, '\0', nullptr);
+    ASSERT_EQ(edit->Lines()->Count(), 7000 - 6200);
+    expectAFreshWrap("block deleted from the middle");
+    edit->ExecuteCommand(ecSelectAll, '\0', nullptr);
+    edit->ExecuteCommand(ecDeleteChar, '\0', nullptr);
+    expectAFreshWrap("everything deleted");
+    edit->ExecuteCommand(ecPaste, '\0', nullptr);
+    expectAFreshWrap("pasted into the empty editor");
+    emptyClipboard();
 }
 
 } // namespace

@@ -478,8 +478,10 @@ TEST(MultiHighlighter, ExpressionsThatMatchTheEmptyStringFindOnlyRealMarkers) {
 
 // ---- Whole text and line by line -------------------------------------------------------
 
+// The file's bytes; the test fails when it cannot be read.
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << path;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -536,7 +538,7 @@ TEST(MultiHighlighter, WholeTextAndLineByLineGiveTheSameTokens) {
         texts.push_back({entry.path().filename().string(), readFile(entry.path())});
     // The demo library: every script of the program, HTML with embedded scripts.
     const std::filesystem::path demo = std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql";
-    if (std::filesystem::exists(demo)) texts.push_back({"demo.sql", readFile(demo)});
+    texts.push_back({"demo.sql", readFile(demo)});
 
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
@@ -576,7 +578,7 @@ TEST(MultiHighlighter, MarkersThatBeginWithPlainTextAreFoundAsByTheFullSearch) {
                         "\r\n<scripts>z</script>\r\n<p>\xE9\xC9<i>it</i><b>bold</b><scriptt>"
                         "\r\n<sc\r\nripT>d</b>e<style>f</i>\r\n<i>g</i>h<i>";
     const std::filesystem::path demo = std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql";
-    if (std::filesystem::exists(demo)) lines += "\r\n" + readFile(demo);
+    lines += "\r\n" + readFile(demo);
     const std::vector<std::string> text = splitLines(lines);
     const struct {
         const char* Start;

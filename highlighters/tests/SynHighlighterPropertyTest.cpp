@@ -23,8 +23,10 @@ struct Sample {
     std::string Text;
 };
 
+// The file's bytes; the test fails when it cannot be read.
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << path;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -37,7 +39,7 @@ std::vector<Sample> samples() {
             result.push_back({entry.path().filename().string(), readFile(entry.path())});
     // The demo library's source: every script of the program, HTML with embedded scripts.
     const std::filesystem::path demo = std::filesystem::path(QUORVANE_DEMO_DIR) / "demo.sql";
-    if (std::filesystem::exists(demo)) result.push_back({"demo.sql", readFile(demo)});
+    result.push_back({"demo.sql", readFile(demo)});
     result.push_back({"JavaScript sample", TSynJScriptSyn(nullptr).GetSampleSource()});
     result.push_back({"HTML sample", TSynHTMLSyn(nullptr).GetSampleSource()});
     std::sort(result.begin(), result.end(), [](const Sample& a, const Sample& b) { return a.Name < b.Name; });

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <malloc.h>
 #include <sstream>
 
 namespace {
@@ -709,31 +708,23 @@ TEST(RegExprMended, BacktrackingBeyondItsMemoryBoundFailsCleanly) {
     EXPECT_EQ(regExpr.GetMatchLen(0), 1000);
 }
 
-// Bytes taken from the heap, the blocks mapped for large requests among them;
-// none under an allocator that keeps no such figures.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // A search that backtracks over a megabyte grows its stacks; a search after
-// it that needs as much keeps them, and they are given back when a search
-// starts after one that did not need them.
+// it keeps them, so that another such search finds them grown, and they are
+// given back when a search starts after one that did not need them.
 TEST(RegExprMended, BigBacktrackingStacksAreGivenBackAfterASearchThatDidNotNeedThem) {
     constexpr size_t Megabyte = 1 << 20;
     const AnsiString spaces(Megabyte, ' ');
     TRegExpr regExpr;
     regExpr.SetExpression("(\\s\\s)+");
-    const std::size_t before = heapInUse();
     ASSERT_TRUE(regExpr.Exec(spaces));
-    if (heapInUse() <= before) GTEST_SKIP() << "the allocator keeps no figures";
     ASSERT_TRUE(regExpr.Exec(spaces));
     EXPECT_EQ(regExpr.GetMatchLen(0), static_cast<Integer>(Megabyte));
-    // The stacks hold tens of megabytes; the memo of failures a megabyte or two.
-    EXPECT_GT(heapInUse(), before + 16 * Megabyte) << "the searches grew their stacks";
+    const std::size_t grown = regExpr.BacktrackingStackBytes();
+    EXPECT_GT(grown, 16 * Megabyte) << "the searches grew their stacks";
     ASSERT_TRUE(regExpr.Exec("  "));
+    EXPECT_EQ(regExpr.BacktrackingStackBytes(), grown) << "given back after a search that needed them";
     ASSERT_TRUE(regExpr.Exec("  "));
-    EXPECT_LT(heapInUse(), before + 4 * Megabyte) << "and given back after a search that did not";
+    EXPECT_LT(regExpr.BacktrackingStackBytes(), Megabyte) << "kept after a search that did not need them";
 }
 
 TEST(RegExprMended, ExponentialBacktrackingEnds) {

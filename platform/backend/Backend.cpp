@@ -17,6 +17,7 @@ class BackendClipboard : public SystemClipboard {
 public:
     explicit BackendClipboard(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {}
     std::optional<WideString> GetText() override { return backend_->ClipboardText(); }
+    std::optional<std::uint64_t> ChangeCount() override { return backend_->ClipboardChangeCount(); }
     void SetText(const WideString& text) override { backend_->SetClipboardText(text); }
     void Clear() override { backend_->SetClipboardText(WideString()); }
     void OfferSelection(const WideString& text) override { backend_->SetSelectionText(text); }

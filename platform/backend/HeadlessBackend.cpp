@@ -272,11 +272,17 @@ void HeadlessBackend::SetPresentHandler(std::function<void(HWND, const Region&)>
 void HeadlessBackend::SetClipboardText(const WideString& text) {
     std::lock_guard lock(mutex_);
     clipboard_ = text.empty() ? std::nullopt : std::optional<WideString>(text);
+    ++clipboardChanges_;
 }
 
 std::optional<WideString> HeadlessBackend::ClipboardText() {
     std::lock_guard lock(mutex_);
     return clipboard_;
+}
+
+std::optional<std::uint64_t> HeadlessBackend::ClipboardChangeCount() {
+    std::lock_guard lock(mutex_);
+    return clipboardChanges_;
 }
 
 void HeadlessBackend::SetSelectionText(const WideString& text) {

@@ -47,6 +47,8 @@ public:
     bool AnswerMayCome(int quietWaits) override;
     void SetClipboardText(const WideString& text) override;
     std::optional<WideString> ClipboardText() override;
+    // Moves with each SetClipboardText, the program's or a test's standing in for another program.
+    std::optional<std::uint64_t> ClipboardChangeCount() override;
     void SetSelectionText(const WideString& text) override;
     SIZE ScreenSize() override;
     void ReadScreen(const TRect& rect, PixelSurface& screen) override;
@@ -149,6 +151,7 @@ private:
     std::map<HWND, BYTE> opacity_;
     std::map<HWND, Region> shapes_;
     std::optional<WideString> clipboard_;
+    std::uint64_t clipboardChanges_ = 0;
     WideString selection_;
     CursorShape cursor_ = CursorShape::Arrow;
     std::vector<WideString> openedUrls_;

@@ -207,6 +207,10 @@ std::optional<WideString> OpeningBackend::ClipboardText() {
     return opened().ClipboardText();
 }
 
+std::optional<std::uint64_t> OpeningBackend::ClipboardChangeCount() {
+    return opened().ClipboardChangeCount();
+}
+
 SIZE OpeningBackend::ScreenSize() {
     if (std::shared_ptr<Backend> backend = made()) return backend->ScreenSize();
     return screen_;

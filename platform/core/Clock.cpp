@@ -15,8 +15,10 @@ struct ClockState {
     std::vector<std::function<void()>> listeners;
 };
 
+// Never freed: timers and threads of a window kept in a static read the clock
+// until the very end of the process.
 ClockState& clockState() {
-    static ClockState state;
+    static ClockState& state = *new ClockState;
     return state;
 }
 

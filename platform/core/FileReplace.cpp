@@ -2,7 +2,8 @@
 // takes no new file, or the file must keep its other names and its owner, it
 // is rewritten in place once the room for the new contents is reserved and a
 // copy of the old ones kept, and given its old bytes back if a write still
-// fails, or by a later process if the writer was killed.
+// fails, or by a later process if the writer was killed and the file holds
+// only what it can have left.
 #include "platform/core/FileReplace.h"
 
 #include "platform/core/Classes.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -66,43 +66,13 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The kernel's own limit of links met in one name.
-constexpr int LinkFollowLimit = 40;
-constexpr mode_t SharedFolderBits = S_ISVTX | S_IWOTH;
-
-// Whether the kernel would follow this link where it protects links in
-// shared folders: a link another user placed in a sticky folder that
-// everyone may write (the temporary folder) would otherwise let them choose
-// which of our files we replace.
-bool mayFollow(const struct stat& link, const std::string& folder) {
-    if (link.st_uid == ::geteuid()) return true;
-    struct stat folderInfo {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) return false;
-    return (folderInfo.st_mode & SharedFolderBits) != SharedFolderBits || folderInfo.st_uid == link.st_uid;
-}
-
-std::string linkText(const AnsiString& fileName, const std::string& link) {
-    std::string text(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
-    if (length < 0) raiseCreateError(fileName, errno, link);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 // The file a replacement changes: the target of a symbolic link, not the
 // link, where the kernel would follow the link; a link it would not follow is
 // refused as the kernel refuses it.
 std::string replacedFile(const AnsiString& fileName) {
     std::string path = NativeFileName(fileName);
-    for (int followed = 0; followed < LinkFollowLimit; ++followed) {
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-        const std::string folder = folderOf(path);
-        if (!mayFollow(link, folder)) raiseCreateError(fileName, EACCES, path);
-        const std::string target = linkText(fileName, path);
-        path = target.starts_with('/') ? target : folder + target;
-    }
-    raiseCreateError(fileName, ELOOP, path);
+    if (const int refusal = FollowTrustedLinks(path)) raiseCreateError(fileName, refusal, path);
+    return path;
 }
 
 // ---- Writers and what they leave behind ----------------------------------------------
@@ -167,65 +137,6 @@ std::optional<Writer> writerOfName(std::string_view text) {
     return writer;
 }
 
-// Settles the files in folder named prefix + "<id>-<start>-<number>" +
-// suffix whose writer no longer runs, and removes each that settle says is
-// done with.
-void settleLeftoversOfGoneWriters(const std::string& folder, const std::string& prefix,
-                                  const std::string& suffix,
-                                  const std::function<bool(const std::string& path)>& settle) {
-    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (listing == nullptr) return;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(suffix))
-            continue;
-        const auto writer =
-            writerOfName(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
-        if (!writer || stillRuns(*writer)) continue;
-        const std::string path = folder + entry->d_name;
-        // Failing is no fault: in a sticky folder another user's leftover is theirs to remove.
-        if (settle(path)) ::unlink(path.c_str());
-    }
-    ::closedir(listing);
-}
-
-// ---- Bytes at known places ----------------------------------------------------------
-
-std::string bytesOf(int handle, Int64 size) {
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t read =
-            ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (read < 0 && errno == EINTR) continue;
-        if (read <= 0) raiseWriteErrorFromErrno(read < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(read);
-    }
-    return bytes;
-}
-
-// 0, or the reason bytes could not all be written from the start of the file.
-int writeFromStart(int handle, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::pwrite(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return written < 0 ? errno : EIO;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-// Puts the old bytes back after a write in place failed part way; what can
-// still be done is done, as the caller reports the first failure anyway.
-void restore(int handle, const std::string& bytes) {
-    [[maybe_unused]] const int written = writeFromStart(handle, bytes);
-    [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
-    [[maybe_unused]] const int synced = ::fsync(handle);
-}
-
 // An open file descriptor, closed on every way out.
 class OpenFile {
 public:
@@ -241,11 +152,87 @@ private:
     int handle_;
 };
 
+int openFolder(const std::string& folder) {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Settles the files in the open folder named prefix + "<id>-<start>-<number>"
+// + suffix whose writer no longer runs, and removes each that settle says is
+// done with.
+void settleLeftoversOfGoneWriters(int folder, const std::string& prefix, const std::string& suffix,
+                                  const std::function<bool(int folder, const std::string& name)>& settle) {
+    // A handle of its own: the listing reads from it to its end.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (listing == nullptr) {
+        if (listed >= 0) ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(suffix))
+            continue;
+        const auto writer =
+            writerOfName(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        if (!writer || stillRuns(*writer)) continue;
+        // Failing is no fault: in a sticky folder another user's leftover is theirs to remove.
+        if (settle(folder, entry->d_name)) ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// ---- Bytes at known places ----------------------------------------------------------
+
+// 0, or the reason the size bytes from the start of the file could not all be read.
+int readFromStart(int handle, std::string& bytes, Int64 size) {
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read =
+            ::pread(handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) return read < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(read);
+    }
+    return 0;
+}
+
+std::string bytesOf(int handle, Int64 size) {
+    std::string bytes;
+    if (const int error = readFromStart(handle, bytes, size)) raiseWriteErrorFromErrno(error);
+    return bytes;
+}
+
+// 0, or the reason bytes could not all be written at offset.
+int writeAt(int handle, std::string_view bytes, Int64 offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(handle, bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(offset + static_cast<Int64>(done)));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Puts the old bytes back after a write in place failed part way; what can
+// still be done is done, as the caller reports the first failure anyway.
+void restore(int handle, const std::string& bytes) {
+    [[maybe_unused]] const int written = writeAt(handle, bytes, 0);
+    [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
+    [[maybe_unused]] const int synced = ::fsync(handle);
+}
+
 // ---- Copies of what a rewrite in place overwrites -------------------------------------
 
 constexpr const char* CopyPrefix = "rewrite-";
 constexpr const char* CopySuffix = ".copy";
 constexpr mode_t CopyMode = 0600;
+constexpr mode_t OthersWriteBits = S_IWGRP | S_IWOTH;
+// What starts a copy that records the new bytes as well as the old ones.
+constexpr std::string_view RecordingCopyMark = "recording ";
 
 // What a rewrite in place overwrites, and how to tell the file it left.
 struct Rewrite {
@@ -254,26 +241,44 @@ struct Rewrite {
     ino_t inode = 0;
     Int64 newSize = 0;
     std::string oldBytes;
+    // The new bytes at their places, as far as the writer wrote them; none
+    // in a copy that an earlier version of the program left.
+    std::optional<std::string> newBytes;
 };
 
-// "<device> <inode> <new size> <target length>\n", the target, the old bytes.
-std::string encode(const Rewrite& rewrite) {
-    return std::to_string(rewrite.device) + " " + std::to_string(rewrite.inode) + " " +
+// "recording <device> <inode> <old size> <new size> <target length>\n", the
+// target and the old bytes; the writer adds the new bytes as it writes them.
+std::string encodeBeforeNewBytes(const Rewrite& rewrite) {
+    return std::string(RecordingCopyMark) + std::to_string(rewrite.device) + " " +
+           std::to_string(rewrite.inode) + " " + std::to_string(rewrite.oldBytes.size()) + " " +
            std::to_string(rewrite.newSize) + " " + std::to_string(rewrite.target.size()) + "\n" +
            rewrite.target + rewrite.oldBytes;
 }
 
+// Also takes the copies of earlier versions, which record no new bytes:
+// "<device> <inode> <new size> <target length>\n", the target, the old bytes.
 std::optional<Rewrite> decode(const std::string& bytes) {
     const std::size_t headerEnd = bytes.find('\n');
     if (headerEnd == std::string::npos) return std::nullopt;
-    std::istringstream header(bytes.substr(0, headerEnd));
+    const bool recording = bytes.starts_with(RecordingCopyMark);
+    const std::size_t headerStart = recording ? RecordingCopyMark.size() : 0;
+    std::istringstream header(bytes.substr(headerStart, headerEnd - headerStart));
     Rewrite rewrite;
+    std::size_t oldSize = 0;
     std::size_t targetLength = 0;
-    if (!(header >> rewrite.device >> rewrite.inode >> rewrite.newSize >> targetLength) ||
-        bytes.size() - headerEnd - 1 < targetLength)
+    if (!(header >> rewrite.device >> rewrite.inode) || (recording && !(header >> oldSize)) ||
+        !(header >> rewrite.newSize >> targetLength))
         return std::nullopt;
-    rewrite.target = bytes.substr(headerEnd + 1, targetLength);
-    rewrite.oldBytes = bytes.substr(headerEnd + 1 + targetLength);
+    const std::size_t targetStart = headerEnd + 1;
+    const std::size_t oldStart = targetStart + targetLength;
+    if (bytes.size() < oldStart || (recording && bytes.size() - oldStart < oldSize)) return std::nullopt;
+    rewrite.target = bytes.substr(targetStart, targetLength);
+    if (!recording) {
+        rewrite.oldBytes = bytes.substr(oldStart);
+        return rewrite;
+    }
+    rewrite.oldBytes = bytes.substr(oldStart, oldSize);
+    rewrite.newBytes = bytes.substr(oldStart + oldSize);
     return rewrite;
 }
 
@@ -287,49 +292,110 @@ std::vector<std::string> copyFolders() {
     return folders;
 }
 
+// Whether the open folder holds only what the user put there: a folder of
+// theirs that no one else may write. A copy elsewhere may have been planted
+// by another user, so that we "restore" their bytes into a file of ours, as
+// when root runs with another user's home.
+bool holdsOnlyTheUsersFiles(int folder) {
+    struct stat info {};
+    return ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & OthersWriteBits) == 0;
+}
+
 std::string absolutePath(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::absolute(path, ignored).string();
 }
 
 // The old contents of a file rewritten in place, in a file of their own until
-// the rewrite is done or undone: a copy a killed writer leaves lets a later
-// process undo its unfinished rewrite (RestoreUnfinishedRewrites).
+// the rewrite is done or undone, and the new ones as the writer writes them:
+// a copy a killed writer leaves lets a later process undo its unfinished
+// rewrite (RestoreUnfinishedRewrites) and tell it from an edit made since.
 class KeptCopy {
 public:
     explicit KeptCopy(const Rewrite& rewrite) {
         static std::atomic<unsigned> copiesMade{0};
-        const std::string name =
-            CopyPrefix + writerText(thisWriter()) + "-" + std::to_string(copiesMade++) + CopySuffix;
+        name_ = CopyPrefix + writerText(thisWriter()) + "-" + std::to_string(copiesMade++) + CopySuffix;
+        const std::string bytes = encodeBeforeNewBytes(rewrite);
+        newBytesStart_ = static_cast<Int64>(bytes.size());
         for (const std::string& folder : copyFolders()) {
-            error_ = CreatePrivateFolders(folder) ? write(folder + name, encode(rewrite)) : errno;
+            error_ = CreatePrivateFolders(folder) ? write(folder, bytes) : errno;
             if (error_ == 0) return;
         }
     }
     KeptCopy(const KeptCopy&) = delete;
     KeptCopy& operator=(const KeptCopy&) = delete;
     ~KeptCopy() {
-        if (error_ == 0) ::unlink(path_.c_str());
+        if (error_ != 0) return;
+        ::close(handle_);
+        ::unlinkat(folder_, name_.c_str(), 0);
+        ::close(folder_);
     }
 
     // 0 when the copy is kept, else the reason it could not be.
     int error() const { return error_; }
 
+    // Records new bytes the writer is about to write at position, on the
+    // disk before the file gets them: 0, or the reason it could not.
+    int record(Int64 position, std::string_view bytes) const {
+        if (const int error = writeAt(handle_, bytes, newBytesStart_ + position)) return error;
+        return ::fdatasync(handle_) == 0 ? 0 : errno;
+    }
+
 private:
-    int write(const std::string& path, const std::string& bytes) {
-        const OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CopyMode));
-        if (file.handle() < 0) return errno;
-        int error = writeFromStart(file.handle(), bytes);
-        if (error == 0 && ::fsync(file.handle()) != 0) error = errno;
-        if (error != 0)
-            ::unlink(path.c_str());
+    // Only into a folder whose copies a later process will trust.
+    int write(const std::string& folder, const std::string& bytes) {
+        const int folderHandle = openFolder(folder);
+        if (folderHandle < 0) return errno;
+        const int error = holdsOnlyTheUsersFiles(folderHandle) ? writeInto(folderHandle, bytes) : EACCES;
+        if (error == 0)
+            folder_ = folderHandle;
         else
-            path_ = path;
+            ::close(folderHandle);
         return error;
     }
 
-    std::string path_;
+    int writeInto(int folder, const std::string& bytes) {
+        const int handle =
+            ::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CopyMode);
+        if (handle < 0) return errno;
+        int error = writeAt(handle, bytes, 0);
+        if (error == 0 && ::fsync(handle) != 0) error = errno;
+        if (error == 0) {
+            handle_ = handle;
+            return 0;
+        }
+        ::close(handle);
+        ::unlinkat(folder, name_.c_str(), 0);
+        return error;
+    }
+
+    std::string name_;
+    Int64 newBytesStart_ = 0;
+    int folder_ = -1;
+    int handle_ = -1;
     int error_ = ENOENT;
+};
+
+// Writes to the file rewritten in place, each piece recorded in its copy
+// first, so that the copy holds every new byte the file may hold.
+class RecordingStream : public THandleStream {
+public:
+    RecordingStream(int handle, const KeptCopy* copy) : THandleStream(handle), copy_(copy) {}
+
+    Integer Write(const void* Buffer, Integer Count) override {
+        if (copy_ != nullptr && Count > 0) {
+            const std::string_view bytes(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
+            if (const int error = copy_->record(Position(), bytes)) {
+                SetLastOSError(OSErrorFromErrno(error));
+                return 0;
+            }
+        }
+        return THandleStream::Write(Buffer, Count);
+    }
+
+private:
+    const KeptCopy* copy_;
 };
 
 // Whether the folder holds a file named as a rewrite's copy, whoever wrote it.
@@ -338,7 +404,8 @@ bool holdsCopies(const std::string& folder) {
     if (listing == nullptr) return false;
     bool found = false;
     while (const dirent* entry = ::readdir(listing))
-        if (std::string_view name = entry->d_name; name.starts_with(CopyPrefix) && name.ends_with(CopySuffix)) {
+        if (std::string_view name = entry->d_name;
+            name.starts_with(CopyPrefix) && name.ends_with(CopySuffix)) {
             found = true;
             break;
         }
@@ -346,30 +413,88 @@ bool holdsCopies(const std::string& folder) {
     return found;
 }
 
+// Whether the file holds what the killed writer can have left: at each place
+// the old byte, the new byte it recorded, or past the old end the zero of the
+// room it reserved; and not all of the new contents, a rewrite that was done.
+// Anything else was written since: an edit of the user's, which stays.
+bool holdsAnUnfinishedRewrite(const std::string& file, const Rewrite& rewrite) {
+    const std::string& oldBytes = rewrite.oldBytes;
+    const std::string& newBytes = *rewrite.newBytes;
+    if (file == newBytes && static_cast<Int64>(newBytes.size()) == rewrite.newSize) return false;
+    for (std::size_t place = 0; place < file.size(); ++place) {
+        const char byte = file[place];
+        const bool old = place < oldBytes.size() && byte == oldBytes[place];
+        const bool written = place < newBytes.size() && byte == newBytes[place];
+        const bool reserved = place >= oldBytes.size() && byte == '\0';
+        if (!old && !written && !reserved) return false;
+    }
+    return true;
+}
+
+// Whether the copy is one the user wrote: a regular file of theirs that no one else may write.
+bool isTheUsersCopy(const struct stat& copy) {
+    return S_ISREG(copy.st_mode) && copy.st_uid == ::geteuid() && (copy.st_mode & OthersWriteBits) == 0;
+}
+
 // Gives the file a copy names its old contents back when it is still the
-// file that was rewritten and still has the length the rewrite gave it
-// before its end (the greater of the old and new lengths): a file replaced
-// or cut since is a newer version, which stays. False when the file could not
-// be opened, to try again later.
-bool undoUnfinishedRewrite(const std::string& copyPath) {
-    std::ifstream copyFile(copyPath, std::ios::binary);
-    const auto rewrite = decode(std::string(std::istreambuf_iterator<char>(copyFile), {}));
+// file that was rewritten, still has the length the rewrite gave it before
+// its end (the greater of the old and new lengths), and holds nothing but
+// what the writer can have left: a file replaced, cut or edited since is a
+// newer version, which stays. A copy of an earlier version, which records no
+// new bytes, is applied on the file's length alone, as that version would
+// have: the file it names may be half rewritten still. False when the file
+// could not be opened, to try again later, and for a copy that is not the
+// user's own, which is left alone.
+bool undoUnfinishedRewrite(int folder, const std::string& name) {
+    const OpenFile copy(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat copyInfo {};
+    if (copy.handle() < 0 || ::fstat(copy.handle(), &copyInfo) != 0 || !isTheUsersCopy(copyInfo))
+        return false;
+    std::string copyBytes;
+    if (readFromStart(copy.handle(), copyBytes, copyInfo.st_size) != 0) return false;
+    const auto rewrite = decode(copyBytes);
     if (!rewrite) return true;
     const OpenFile file(::open(rewrite->target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.handle() < 0) return errno == ENOENT;
     struct stat info {};
     const Int64 unfinishedSize = std::max(static_cast<Int64>(rewrite->oldBytes.size()), rewrite->newSize);
-    if (::fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == rewrite->device &&
-        info.st_ino == rewrite->inode && info.st_size == unfinishedSize)
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != rewrite->device ||
+        info.st_ino != rewrite->inode || info.st_size != unfinishedSize)
+        return true;
+    std::string fileBytes;
+    if (!rewrite->newBytes || (readFromStart(file.handle(), fileBytes, info.st_size) == 0 &&
+                               holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
         restore(file.handle(), rewrite->oldBytes);
     return true;
+}
+
+// Undoes what the gone writers whose copies the folder holds left unfinished,
+// where the copies are the user's own.
+void settleCopiesIn(const std::string& folder) {
+    const OpenFile listed(openFolder(folder));
+    if (listed.handle() >= 0 && holdsOnlyTheUsersFiles(listed.handle()))
+        settleLeftoversOfGoneWriters(listed.handle(), CopyPrefix, CopySuffix, undoUnfinishedRewrite);
+}
+
+// Whether the folder held no copy when last looked at and has not changed
+// since. Settings are read many times a start: a folder known to hold none
+// is not listed again until a copy may have come.
+bool knownToHoldNoCopy(const std::string& folder, std::map<std::string, timespec>& emptySince) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    const auto known = emptySince.find(folder);
+    if (known != emptySince.end() && known->second.tv_sec == info.st_mtim.tv_sec &&
+        known->second.tv_nsec == info.st_mtim.tv_nsec)
+        return true;
+    emptySince.erase(folder);
+    if (!holdsCopies(folder)) emptySince.emplace(folder, info.st_mtim);
+    return false;
 }
 
 // ---- Replacing ------------------------------------------------------------------------
 
 // Calls the writer and checks that it wrote what it announced.
-void writeContents(int handle, Int64 size, const TFileContentsWriter& write) {
-    THandleStream stream(handle);
+void writeContents(TStream& stream, Int64 size, const TFileContentsWriter& write) {
     write(stream);
     if (stream.Position() != size) raiseWriteErrorFromErrno(EIO);
 }
@@ -382,8 +507,9 @@ public:
     explicit TemporaryFileBeside(const std::string& target) : target_(target) {
         const std::string folder = folderOf(target);
         const std::string prefix = "." + nameOf(target) + ".";
-        settleLeftoversOfGoneWriters(folder, prefix, TemporarySuffix,
-                                     [](const std::string&) { return true; });
+        if (const OpenFile listed(openFolder(folder)); listed.handle() >= 0)
+            settleLeftoversOfGoneWriters(listed.handle(), prefix, TemporarySuffix,
+                                         [](int, const std::string&) { return true; });
         const std::string ownPrefix = folder + prefix + writerText(thisWriter()) + "-";
         std::random_device seed;
         std::mt19937 random(seed());
@@ -494,8 +620,9 @@ void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64
     struct stat opened {};
     const OpenFile file(openForRewrite(fileName, target, opened));
     const Int64 oldSize = opened.st_size;
-    const Rewrite rewrite{absolutePath(target), opened.st_dev, opened.st_ino, size,
-                          bytesOf(file.handle(), oldSize)};
+    const Rewrite rewrite{
+        absolutePath(target), opened.st_dev, opened.st_ino, size, bytesOf(file.handle(), oldSize),
+        std::nullopt};
     const std::string& oldBytes = rewrite.oldBytes;
     // A killed program would leave the file neither old nor new: the copy
     // lets a later one undo the rewrite.
@@ -518,7 +645,8 @@ void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64
         raiseWriteError(code);
     };
     try {
-        writeContents(file.handle(), size, write);
+        RecordingStream stream(file.handle(), copy ? &*copy : nullptr);
+        writeContents(stream, size, write);
     } catch (const EStreamError&) {
         giveBack(GetLastOSError());
     } catch (...) {
@@ -539,28 +667,12 @@ int FileWriteRefusal(const AnsiString& FileName) {
     return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
-// Whether the folder held no copy when last looked at and has not changed
-// since. Settings are read many times a start: a folder known to hold none
-// is not listed again until a copy may have come.
-bool knownToHoldNoCopy(const std::string& folder, std::map<std::string, timespec>& emptySince) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return false;
-    const auto known = emptySince.find(folder);
-    if (known != emptySince.end() && known->second.tv_sec == info.st_mtim.tv_sec &&
-        known->second.tv_nsec == info.st_mtim.tv_nsec)
-        return true;
-    emptySince.erase(folder);
-    if (!holdsCopies(folder)) emptySince.emplace(folder, info.st_mtim);
-    return false;
-}
-
 void RestoreUnfinishedRewrites() {
     static std::mutex lock;
     static std::map<std::string, timespec> emptySince;
     const std::lock_guard guard(lock);
     for (const std::string& folder : copyFolders())
-        if (!knownToHoldNoCopy(folder, emptySince))
-            settleLeftoversOfGoneWriters(folder, CopyPrefix, CopySuffix, undoUnfinishedRewrite);
+        if (!knownToHoldNoCopy(folder, emptySince)) settleCopiesIn(folder);
 }
 
 void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileContentsWriter& WriteContents) {
@@ -574,7 +686,8 @@ void ReplaceFileContents(const AnsiString& FileName, Int64 Size, const TFileCont
         rewriteInPlace(FileName, target, Size, WriteContents);
     } else {
         file->takeOverAttributes();
-        writeContents(file->handle(), Size, WriteContents);
+        THandleStream stream(file->handle());
+        writeContents(stream, Size, WriteContents);
         file->replaceTarget(FileName);
     }
     SetLastOSError(OSErrorCode::Success);

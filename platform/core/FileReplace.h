@@ -25,9 +25,10 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // folder, and for a file with other names (hard links) or another user's
 // file, which must keep its names and its owner, the file itself is
 // rewritten, but only once room for all of the new contents is reserved; the
-// old contents are never cut before that, and a copy of them is kept in the
-// user's configuration folder (or, without one, in the user's temporary
-// folder) until the rewrite is done.
+// old contents are never cut before that, and a copy of them, to which each
+// new piece is added before the file gets it, is kept in the user's
+// configuration folder (or, without one of the user's own that no one else
+// may write, in the user's temporary folder) until the rewrite is done.
 // Failures raise EFCreateError "Cannot create file "%s". %s" when the file can
 // neither be made nor replaced, EWriteError "Stream write error" when the
 // contents do not fit, no copy of the old ones can be kept or a write fails;
@@ -44,7 +45,12 @@ void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents);
 
 // Gives the files whose rewrite in place a killed program left unfinished
 // their old contents back, from the copies it kept. A file that has been
-// replaced or changed in length since is a newer version and stays as it is.
+// replaced, changed in length or edited since (holding a byte that is
+// neither the old one nor the new one at its place) is a newer version and
+// stays as it is. Only the user's own copies, in a folder of the user's that
+// no one else may write, are applied; any other is left alone.
+// Copies of earlier versions, which record no new bytes, are applied when the
+// file is the one rewritten and has the length the rewrite gave it.
 void RestoreUnfinishedRewrites();
 
 // Whether the existing file may not be written: one without write permission

@@ -190,6 +190,28 @@ bool renameNative(const std::string& from, const std::string& to, bool noReplace
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// ---- Links in shared folders ---------------------------------------------------
+
+// The kernel's own limit of links met in one name.
+constexpr int LinkFollowLimit = 40;
+constexpr mode_t SharedFolderBits = S_ISVTX | S_IWOTH;
+
+// Up to and including the last "/", or empty for a name in the current folder.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The kernel's rule where it protects links in shared folders: a link is
+// followed when it is the user's own, when its folder is no sticky folder
+// that everyone may write, or when the folder's owner placed it.
+bool mayFollow(const struct stat& link, const std::string& folder) {
+    if (link.st_uid == ::geteuid()) return true;
+    struct stat folderInfo {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) return false;
+    return (folderInfo.st_mode & SharedFolderBits) != SharedFolderBits || folderInfo.st_uid == link.st_uid;
+}
+
 // ---- The temporary folder -----------------------------------------------------
 
 constexpr int TempFolderAttempts = 16;
@@ -207,8 +229,12 @@ bool isPrivateFolder(const std::string& folder) {
 // 0 for a folder the temporary folder can be made in, else the errno that says why not.
 int unusableBaseReason(const std::string& base) {
     if (base.empty() || base[0] != '/') return EINVAL;
+    // A trailing "/" would have the link at the end followed unchecked.
+    std::string followed = base.substr(0, base.find_last_not_of('/') + 1);
+    if (followed.empty()) followed = "/";
+    if (const int refusal = FollowTrustedLinks(followed)) return refusal;
     struct stat info {};
-    if (::stat(base.c_str(), &info) != 0) return errno;
+    if (::stat(followed.c_str(), &info) != 0) return errno;
     if (!S_ISDIR(info.st_mode)) return ENOTDIR;
     if (::access(base.c_str(), W_OK | X_OK) != 0) return errno;
     return 0;
@@ -690,6 +716,21 @@ AnsiString PrivateFolderIn(const AnsiString& Base) {
         return {};
     }
     return FromNativeFileName(folder) + PathDelim;
+}
+
+int FollowTrustedLinks(std::string& NativePath) {
+    for (int followed = 0; followed < LinkFollowLimit; ++followed) {
+        struct stat link {};
+        if (::lstat(NativePath.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+        const std::string folder = folderOf(NativePath);
+        if (!mayFollow(link, folder)) return EACCES;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(NativePath.c_str(), target.data(), target.size());
+        if (length < 0) return errno;
+        target.resize(static_cast<std::size_t>(length));
+        NativePath = target.starts_with('/') ? target : folder + target;
+    }
+    return ELOOP;
 }
 
 DWORD OSErrorForPath(int ErrorNumber, const std::string& NativeName) {

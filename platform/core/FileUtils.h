@@ -133,6 +133,15 @@ Integer FileWrite(THandle Handle, const void* Buffer, Cardinal Count);
 Int64 FileSeek(THandle Handle, Int64 Offset, Integer Origin);
 void FileClose(THandle Handle);
 
+// Follows the symbolic links that end NativePath as the kernel follows them
+// where it protects links in shared folders: a link another user placed in a
+// sticky folder that everyone may write (the temporary folder) is not
+// followed, as it would let them choose which of the user's files or folders
+// the program writes. 0 with NativePath made the name the links lead to, or
+// the errno of the refusal (EACCES for such a link, ELOOP past the kernel's
+// limit of links) with NativePath the link refused.
+int FollowTrustedLinks(std::string& NativePath);
+
 // The system's error code for the errno a call on NativeName left: a missing
 // file is ERROR_FILE_NOT_FOUND, a missing folder on the way to it
 // ERROR_PATH_NOT_FOUND, as the system tells them apart.
@@ -146,11 +155,13 @@ AnsiString ProgramFileName();
 AnsiString ProgramFolder();
 // A folder private to the user below $TMPDIR (or /tmp when that is unset or
 // unusable), created with mode 0700 and used only when it is a real folder
-// owned by the user and closed to others; returned with a trailing "/".
+// owned by the user and closed to others; returned with a trailing "/". A
+// $TMPDIR that is a link is taken only where FollowTrustedLinks follows it.
 AnsiString GetTempFolder();
 // The user's private folder inside Base, made as GetTempFolder() makes its
 // own, with a trailing "/"; empty when Base is no usable folder or none can
-// be made there, the reason then left in GetLastOSError().
+// be made there, the reason then left in GetLastOSError(). A Base that is a
+// link is taken only where FollowTrustedLinks follows it.
 AnsiString PrivateFolderIn(const AnsiString& Base);
 // The folder GetTempFolder() takes when $TMPDIR names none: /tmp. Tests
 // point it elsewhere.

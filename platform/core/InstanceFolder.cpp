@@ -87,10 +87,11 @@ public:
     std::map<std::string, HeldFolder> folders;
 };
 
-HeldFolders& heldFolders() {
-    static HeldFolders held;
-    return held;
-}
+// Made before every static of the program without a priority of its own, and
+// so destroyed after all of them, whatever order they end in: a window kept
+// in a static still finds its folder as it goes, and the files it deletes
+// then are gone before the folder is removed.
+[[gnu::init_priority(101)]] HeldFolders heldFolders;
 
 // The private folder's own lock, taken for as long as a start makes its
 // folder there or removes what others left.
@@ -175,7 +176,7 @@ std::vector<AnsiString> TemporaryPlaces() {
 }
 
 TInstanceTempFolder GetInstanceTempFolder(const std::vector<AnsiString>& Places) {
-    HeldFolders& held = heldFolders();
+    HeldFolders& held = heldFolders;
     std::lock_guard guard(held.mutex);
     const std::string key = joined(Places);
     if (auto found = held.folders.find(key); found != held.folders.end()) {
@@ -195,7 +196,7 @@ TInstanceTempFolder GetInstanceTempFolder(const std::vector<AnsiString>& Places)
 }
 
 bool IsInstanceTempFolder(const AnsiString& Folder) {
-    HeldFolders& held = heldFolders();
+    HeldFolders& held = heldFolders;
     std::lock_guard guard(held.mutex);
     for (const auto& [places, folder] : held.folders)
         if (withDelimiter(folder) == Folder) return true;

@@ -132,8 +132,10 @@ void TGraphicsObject::Changed() {
 // ---- TFont ---------------------------------------------------------------------------
 
 namespace {
+// Never freed: a window kept in a static may make fonts at the very end of
+// the process.
 TFontName& defaultFontName() {
-    static TFontName name = FirstDefaultFontName;
+    static TFontName& name = *new TFontName(FirstDefaultFontName);
     return name;
 }
 } // namespace

@@ -20,17 +20,19 @@ struct SyncRequest {
 
 // Every thread's state and the queue of calls for the main thread share one
 // lock and one condition: threads are few and their changes rare, and a main
-// thread waiting for a worker must also wake for the worker's calls.
+// thread waiting for a worker must also wake for the worker's calls. Never
+// freed: a thread of a window kept in a static ends at the very end of the
+// process.
 std::mutex& stateMutex() {
-    static std::mutex mutex;
+    static std::mutex& mutex = *new std::mutex;
     return mutex;
 }
 std::condition_variable& stateChanged() {
-    static std::condition_variable condition;
+    static std::condition_variable& condition = *new std::condition_variable;
     return condition;
 }
 std::deque<SyncRequest*>& syncQueue() {
-    static std::deque<SyncRequest*> queue;
+    static std::deque<SyncRequest*>& queue = *new std::deque<SyncRequest*>;
     return queue;
 }
 

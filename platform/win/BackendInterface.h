@@ -11,6 +11,7 @@
 #include "platform/win/Region.h"
 #include "platform/win/WinUser.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -173,6 +174,9 @@ public:
     // Empty text leaves the desktop's clipboard holding no text at all.
     virtual void SetClipboardText(const WideString& text) = 0;
     virtual std::optional<WideString> ClipboardText() = 0;
+    // Moves with every change of the desktop's clipboard, the program's own
+    // included; nothing where that cannot be told cheaply (SystemClipboard::ChangeCount).
+    virtual std::optional<std::uint64_t> ClipboardChangeCount() { return std::nullopt; }
     // The text a user selected, for a desktop with a primary selection.
     virtual void SetSelectionText(const WideString&) {}
 

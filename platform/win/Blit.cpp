@@ -3,6 +3,7 @@
 // kind (colour or monochrome).
 #include "platform/win/Blit.h"
 
+#include "platform/core/ThreadScratch.h"
 #include "platform/win/GdiObjects.h"
 #include "platform/win/Painter.h"
 
@@ -59,8 +60,7 @@ struct RowScratch {
 };
 
 RowScratch& rowScratch() {
-    thread_local RowScratch scratch;
-    return scratch;
+    return ThreadScratch<RowScratch>();
 }
 
 // The source as a blit reads it: a surface and the offset from destination

@@ -1,7 +1,8 @@
 // One clipboard for the process, guarded by a mutex. Text formats made from
-// the other are kept once made, until the formats change. The desktop's text
-// is compared with the last text exchanged with it whenever the clipboard is
-// about to be read while closed.
+// the other are kept once made, until the formats change. Whenever the
+// clipboard is about to be read while closed, the desktop's text is fetched
+// and compared with the last text exchanged with it, unless the desktop's
+// change count says nothing happened since that exchange.
 #include "platform/win/Clipboard.h"
 
 #include "platform/core/CodePages.h"
@@ -25,11 +26,19 @@ constexpr std::size_t MaxFormatNameLength = 255;
 class MemorySystemClipboard : public SystemClipboard {
 public:
     std::optional<WideString> GetText() override { return text_; }
-    void SetText(const WideString& text) override { text_ = text; }
-    void Clear() override { text_.reset(); }
+    void SetText(const WideString& text) override {
+        text_ = text;
+        ++changes_;
+    }
+    void Clear() override {
+        text_.reset();
+        ++changes_;
+    }
+    std::optional<std::uint64_t> ChangeCount() override { return changes_; }
 
 private:
     std::optional<WideString> text_;
+    std::uint64_t changes_ = 0;
 };
 
 struct PlacedFormat {
@@ -39,13 +48,17 @@ struct PlacedFormat {
 
 // ---- Global memory holding text ---------------------------------------------------
 
-// The bytes of a block up to its first terminating zero unit.
+// The units of a locked block up to its first terminating zero unit.
+template <typename Unit> std::size_t unitsBeforeZero(const Unit* units, HANDLE block) {
+    const std::size_t capacity = GlobalSize(block) / sizeof(Unit);
+    return static_cast<std::size_t>(std::find(units, units + capacity, Unit{0}) - units);
+}
+
 template <typename Text> std::optional<Text> readText(HANDLE block) {
     using Unit = typename Text::value_type;
     const auto* units = static_cast<const Unit*>(GlobalLock(block));
     if (!units) return std::nullopt;
-    const std::size_t capacity = GlobalSize(block) / sizeof(Unit);
-    const Text text(units, std::find(units, units + capacity, Unit{0}));
+    const Text text(units, unitsBeforeZero(units, block));
     GlobalUnlock(block);
     return text;
 }
@@ -58,6 +71,36 @@ template <typename Text> HANDLE textBlock(const Text& text) {
         units[text.size()] = 0;
         GlobalUnlock(block);
     }
+    return block;
+}
+
+// The two text formats are made from each other straight from block to
+// block, as AnsiToWide and WideToAnsi convert: a large text is copied once.
+HANDLE wideBlockFromAnsi(HANDLE ansiBlock) {
+    const auto* bytes = static_cast<const AnsiChar*>(GlobalLock(ansiBlock));
+    if (!bytes) return nullptr;
+    const std::size_t length = unitsBeforeZero(bytes, ansiBlock);
+    HANDLE block = GlobalAlloc(GHND, (length + 1) * sizeof(WideChar));
+    if (auto* units = static_cast<WideChar*>(GlobalLock(block))) {
+        std::transform(bytes, bytes + length, units, AnsiCharToWide);
+        GlobalUnlock(block);
+    }
+    GlobalUnlock(ansiBlock);
+    return block;
+}
+
+HANDLE ansiBlockFromWide(HANDLE wideBlock) {
+    const auto* units = static_cast<const WideChar*>(GlobalLock(wideBlock));
+    if (!units) return nullptr;
+    const auto length = static_cast<Integer>(unitsBeforeZero(units, wideBlock));
+    const Integer needed =
+        length == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    HANDLE block = GlobalAlloc(GHND, static_cast<SIZE_T>(needed) + 1);
+    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+        if (needed > 0) WideCharToMultiByte(CP_ACP, 0, units, length, bytes, needed, nullptr, nullptr);
+        GlobalUnlock(block);
+    }
+    GlobalUnlock(wideBlock);
     return block;
 }
 
@@ -152,14 +195,19 @@ public:
     // Called while the clipboard is closed, before its contents are looked at.
     void takeOverDesktopText() {
         if (open_) return;
+        // Asked before the text: a change between the two is then fetched next time.
+        const std::optional<std::uint64_t> change = system().ChangeCount();
+        if (desktopTextKnown_ && change && change == desktopChange_) return;
+        desktopChange_ = change;
         std::optional<WideString> text = system().GetText();
+        // A moved count may be the program's own text coming back, which is no change.
         if (desktopTextKnown_ && text == desktopText_) return;
         desktopTextKnown_ = true;
-        desktopText_ = text;
+        desktopText_ = std::move(text);
         freeAll();
         owner_ = nullptr;
-        if (!text) return;
-        placed_.push_back({CF_UNICODETEXT, textBlock(*text)});
+        if (!desktopText_) return;
+        placed_.push_back({CF_UNICODETEXT, textBlock(*desktopText_)});
         addLocaleToText();
     }
 
@@ -223,12 +271,7 @@ private:
     HANDLE makeFormat(UINT format) const {
         HANDLE source = sourceOf(format);
         if (!source) return nullptr;
-        if (format == CF_UNICODETEXT) {
-            std::optional<AnsiString> text = readText<AnsiString>(source);
-            return text ? textBlock(AnsiToWide(*text)) : nullptr;
-        }
-        std::optional<WideString> text = readText<WideString>(source);
-        return text ? textBlock(WideToAnsi(*text)) : nullptr;
+        return format == CF_UNICODETEXT ? wideBlockFromAnsi(source) : ansiBlockFromWide(source);
     }
 
     std::optional<WideString> text() const {
@@ -254,7 +297,8 @@ private:
         else
             system().Clear();
         desktopTextKnown_ = true;
-        desktopText_ = current;
+        desktopChange_ = system().ChangeCount();
+        desktopText_ = std::move(current);
     }
 
     void forgetMadeFormats() {
@@ -279,6 +323,7 @@ private:
     std::map<UINT, HANDLE> madeFormats_;
     std::shared_ptr<SystemClipboard> system_;
     bool desktopTextKnown_ = false;
+    std::optional<std::uint64_t> desktopChange_;
     std::optional<WideString> desktopText_;
     std::vector<WideString> formatKeys_;
 };

@@ -8,6 +8,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,13 @@ public:
     virtual ~SystemClipboard() = default;
     // Nothing when the desktop's clipboard holds no text.
     virtual std::optional<WideString> GetText() = 0;
+    // A number that moves whenever the desktop's clipboard changes, the
+    // program's own SetText and Clear included, as the system's clipboard
+    // sequence number does. While it stands still the desktop's text is not
+    // fetched again, which for a large text is most of a paste's time.
+    // Nothing where the desktop cannot tell cheaply: the text is fetched and
+    // compared at each opening and availability question then.
+    virtual std::optional<std::uint64_t> ChangeCount() { return std::nullopt; }
     virtual void SetText(const WideString& text) = 0;
     // The program placed formats without text.
     virtual void Clear() = 0;

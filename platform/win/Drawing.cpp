@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -38,9 +39,9 @@ ResolvedPen penOf(const DeviceContext& dc) {
 }
 
 // On and off lengths of the styled cosmetic pens.
-const std::vector<int>& styleDashes(UINT style) {
-    static const std::vector<int> dash = {18, 6}, dot = {3, 3}, dashDot = {9, 6, 3, 6},
-                                  dashDotDot = {9, 3, 3, 3, 3, 3}, solid = {1, 0};
+std::span<const int> styleDashes(UINT style) {
+    static constexpr int dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
+                         dashDotDot[] = {9, 3, 3, 3, 3, 3}, solid[] = {1, 0};
     switch (style) {
     case PS_DASH:
         return dash;
@@ -111,7 +112,7 @@ private:
     Painter& painter_;
     const ResolvedPen& pen_;
     RopTable mix_;
-    const std::vector<int>& dashes_;
+    std::span<const int> dashes_;
     int period_ = 0;
     int styleCounter_ = 0;
     Pixel gapColour_ = PixelWhite;

@@ -212,12 +212,12 @@ std::shared_future<FontsRead>& fontsRead() {
 }
 
 // The matches found so far, from the first call on with the stand-ins of a
-// reading begun ahead.
+// reading begun ahead. Never freed, like the faces made from them.
 FontMatches& fontMatches() {
-    static FontMatches matches = [] {
+    static FontMatches& matches = *new FontMatches([] {
         std::shared_future<FontsRead>& reading = fontsRead();
         return reading.valid() ? reading.get().standIns : FontMatches{};
-    }();
+    }());
     return matches;
 }
 
@@ -242,7 +242,7 @@ std::optional<FontFile> matchFontFile(const std::string& family, bool bold, bool
 // system links fonts for the scripts a face does not cover.
 std::optional<FontFile> fallbackFontFile(WCHAR character, bool bold, bool italic) {
     if (!fontconfigReady()) return std::nullopt;
-    static std::map<std::tuple<WCHAR, bool, bool>, std::optional<FontFile>> matches;
+    static auto& matches = *new std::map<std::tuple<WCHAR, bool, bool>, std::optional<FontFile>>;
     auto key = std::make_tuple(character, bold, italic);
     if (auto found = matches.find(key); found != matches.end()) return found->second;
     FcCharSet* wanted = FcCharSetCreate();
@@ -403,7 +403,9 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONTW& requested) {
     // effect for the fonts made after it.
     const LOGFONTW logFont = withSubstitute(requested);
     GdiLock lock(GdiMutex());
-    static std::map<std::string, std::shared_ptr<FontFace>> faces;
+    // Never freed: a window kept in a static makes and frees fonts until the
+    // very end of the process.
+    static auto& faces = *new std::map<std::string, std::shared_ptr<FontFace>>;
     std::string key = faceKey(logFont);
     if (auto found = faces.find(key); found != faces.end()) return found->second;
     // Fonts still in use keep their faces alive; the cache only saves work.

@@ -25,8 +25,10 @@ struct ScreenAccess {
     WindowDrawingAreaLookup windowLookup;
 };
 
+// Never freed: a window kept in a static draws and measures until the very
+// end of the process.
 ScreenAccess& screenAccess() {
-    static ScreenAccess access;
+    static ScreenAccess& access = *new ScreenAccess;
     return access;
 }
 

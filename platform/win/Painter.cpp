@@ -1,6 +1,8 @@
 // Span painting with brushes, hatches and patterns.
 #include "platform/win/Painter.h"
 
+#include "platform/core/ThreadScratch.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -40,8 +42,7 @@ struct RowBuffers {
 };
 
 RowBuffers& rowBuffers() {
-    thread_local RowBuffers buffers;
-    return buffers;
+    return ThreadScratch<RowBuffers>();
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "platform/win/Windows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -226,22 +228,41 @@ void moveUpdateRegion(Window& window, const Region& scrolled, int dx, int dy, co
     window.updateRegion = window.updateRegion.Subtract(scrolled).Unite(moved);
 }
 
+// A row's run of pixels that a scroll moves, in the surface's coordinates.
+struct MovedRun {
+    int y;
+    int left;
+    int right;
+    friend bool operator<(const MovedRun& one, const MovedRun& other) {
+        return one.y != other.y ? one.y < other.y : one.left < other.left;
+    }
+};
+
+// Moves the pixels of `destination` (client coordinates; `origin` is the
+// client area's corner in the surface) from where they lay `dx`, `dy` away,
+// as far as both places lie in the surface. The runs are moved in the order
+// that reads each pixel before a run overwrites it: rows away from the
+// direction of the scroll first, and in a row scrolled sideways the runs
+// away from its direction first. A scroll step moves a window's worth of
+// pixels, so no copy of them is made.
 void movePixels(PixelSurface& surface, const Region& destination, TPoint origin, int dx, int dy) {
-    if (destination.IsEmpty()) return;
-    TRect source = OffsetRectBy(destination.Bounds(), origin.x - dx, origin.y - dy);
-    source = IntersectRects(source, surface.Bounds());
-    PixelSurface copy(std::max(source.Width(), 1), std::max(source.Height(), 1));
-    for (int y = source.Top; y < source.Bottom; ++y)
-        for (int x = source.Left; x < source.Right; ++x)
-            copy.Set(x - source.Left, y - source.Top, surface.At(x, y));
-    for (const TRect& part : destination.Rectangles())
-        for (int y = part.Top; y < part.Bottom; ++y)
-            for (int x = part.Left; x < part.Right; ++x) {
-                int fromX = x + origin.x - dx, fromY = y + origin.y - dy;
-                int toX = x + origin.x, toY = y + origin.y;
-                if (RectContains(source, {fromX, fromY}) && RectContains(surface.Bounds(), {toX, toY}))
-                    surface.Set(toX, toY, copy.At(fromX - source.Left, fromY - source.Top));
-            }
+    const TRect inside = IntersectRects(surface.Bounds(), OffsetRectBy(surface.Bounds(), dx, dy));
+    std::vector<MovedRun> runs;
+    for (const TRect& part : destination.Rectangles()) {
+        const TRect moved = IntersectRects(OffsetRectBy(part, origin.x, origin.y), inside);
+        if (moved.Left >= moved.Right) continue;
+        for (int y = moved.Top; y < moved.Bottom; ++y)
+            runs.push_back({y, moved.Left, moved.Right});
+    }
+    std::sort(runs.begin(), runs.end());
+    const auto move = [&](const MovedRun& run) {
+        std::memmove(surface.Row(run.y) + run.left, surface.Row(run.y - dy) + run.left - dx,
+                     static_cast<std::size_t>(run.right - run.left) * sizeof(Pixel));
+    };
+    if (dy > 0 || (dy == 0 && dx > 0))
+        std::for_each(runs.rbegin(), runs.rend(), move);
+    else
+        std::for_each(runs.begin(), runs.end(), move);
 }
 
 // Without a scroll rectangle every child moves, those outside the client area too.

@@ -29,8 +29,10 @@ std::mutex& profileMutex() {
     return mutex;
 }
 
+// Never freed, like the cache below: a window kept in a static may read the
+// profile (a font's substitute, say) at the very end of the process.
 std::string& profileFileOverride() {
-    static std::string path;
+    static std::string& path = *new std::string;
     return path;
 }
 
@@ -197,7 +199,7 @@ std::mutex& valueCacheMutex() {
 }
 
 ValueCache& valueCache() {
-    static ValueCache cache;
+    static ValueCache& cache = *new ValueCache;
     return cache;
 }
 

@@ -723,8 +723,10 @@ private:
     UINT_PTR nextHandle_ = FirstKeyHandle;
 };
 
+// Never freed: a window kept in a static may close its keys at the very end
+// of the process.
 RegistryState& registry() {
-    static RegistryState state;
+    static RegistryState& state = *new RegistryState;
     return state;
 }
 

@@ -46,8 +46,10 @@ struct SystemSettings {
     std::optional<MEMORYSTATUS> memoryStatus;
 };
 
+// Never freed: a window kept in a static reads the metrics and parameters
+// until the very end of the process.
 SystemSettings& settings() {
-    static SystemSettings state;
+    static SystemSettings& state = *new SystemSettings;
     return state;
 }
 
@@ -480,6 +482,12 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
 
 BOOL GetVersionExW(OSVERSIONINFOW* info) {
     return getVersion<OSVERSIONINFOW, OSVERSIONINFOEXW>(info);
+}
+
+KernelNames GetKernelNames() {
+    utsname names{};
+    if (uname(&names) != 0) return {};
+    return {names.sysname, names.release, names.version};
 }
 
 void GlobalMemoryStatus(MEMORYSTATUS* status) {

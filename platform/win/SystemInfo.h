@@ -186,6 +186,18 @@ static_assert(sizeof(OSVERSIONINFOEXA) == 156 && sizeof(OSVERSIONINFOEXW) == 284
 BOOL GetVersionExA(OSVERSIONINFOA* info);
 BOOL GetVersionExW(OSVERSIONINFOW* info);
 
+// The running kernel as it names itself (uname): "Linux", a release such as
+// "6.1.0-18-amd64" and a version such as "#1 SMP PREEMPT_DYNAMIC ...". What
+// a program shows as the system it runs on; GetVersionEx keeps answering with
+// the Windows version the program's own checks expect.
+struct KernelNames {
+    AnsiString Name;
+    AnsiString Release;
+    AnsiString Version;
+};
+// Empty strings when the kernel does not answer.
+KernelNames GetKernelNames();
+
 // ---- Memory, user and computer --------------------------------------------------
 
 struct MEMORYSTATUS {

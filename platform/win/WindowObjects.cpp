@@ -62,21 +62,24 @@ DWORD CurrentThreadIdentifier() {
     return identifier;
 }
 
+// The registry holds each thread's state for good; the thread itself keeps
+// no share of it, which the end of the main thread would destroy before the
+// statics whose windows are destroyed after it.
 std::shared_ptr<ThreadState> CurrentThreadShared() {
-    thread_local std::shared_ptr<ThreadState> state = [] {
+    CurrentThread();
+    return ThreadById(CurrentThreadIdentifier());
+}
+
+ThreadState& CurrentThread() {
+    thread_local ThreadState* state = [] {
         auto created = std::make_shared<ThreadState>();
         created->id = CurrentThreadIdentifier();
         created->lastQueueVisit = CurrentMilliseconds();
         ThreadRegistry& registry = threadRegistry();
         std::lock_guard lock(registry.mutex);
         registry.threads[created->id] = created;
-        return created;
+        return created.get();
     }();
-    return state;
-}
-
-ThreadState& CurrentThread() {
-    thread_local ThreadState* state = CurrentThreadShared().get();
     return *state;
 }
 
@@ -132,9 +135,10 @@ HWND InsertWindowObject(std::unique_ptr<Window> window) {
     table.nextHandle += windowHandleStep;
     window->handle = handle;
     table.windows.emplace(handle, std::move(window));
+    std::shared_ptr<ThreadState> current = CurrentThreadShared();
     ThreadRegistry& registry = threadRegistry();
     std::lock_guard threadsLock(registry.mutex);
-    if (!registry.firstWithWindows) registry.firstWithWindows = CurrentThreadShared();
+    if (!registry.firstWithWindows) registry.firstWithWindows = std::move(current);
     return handle;
 }
 

@@ -1,23 +1,30 @@
 #include "tests/program/PopUpWindows.h"
 
-#include <X11/Xlib.h>
+#include "tests/program/ScreenWindows.h"
+
+#include <algorithm>
 
 std::size_t ShownPopUpWindows(const std::string& Display) {
-    ::Display* connection = XOpenDisplay(Display.c_str());
+    const QuietConnection opened(Display);
+    ::Display* connection = opened.get();
     if (!connection) return 0;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::size_t shown = 0;
-    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
-        for (unsigned int each = 0; each < count; ++each) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(connection, children[each], &attributes) &&
-                attributes.override_redirect && attributes.map_state == IsViewable)
-                ++shown;
+    return ShownPopUps(connection).size();
+}
+
+std::vector<ScreenArea> ShownWindowsAbove(const std::string& Display, unsigned long WindowId) {
+    const QuietConnection opened(Display);
+    ::Display* connection = opened.get();
+    if (!connection) return {};
+    const std::vector<::Window> windows = TopLevelWindows(connection);
+    auto above = std::find(windows.begin(), windows.end(), TopLevelHolding(connection, WindowId));
+    std::vector<ScreenArea> areas;
+    for (above = above == windows.end() ? above : above + 1; above != windows.end(); ++above) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, *above, &attributes) && attributes.map_state == IsViewable) {
+            const int border = attributes.border_width;
+            areas.push_back({attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
+                             attributes.y + attributes.height + 2 * border});
         }
-        XFree(children);
     }
-    XCloseDisplay(connection);
-    return shown;
+    return areas;
 }

@@ -32,12 +32,11 @@ const std::vector<std::string> programItems = {
     "Quorvane", "quorvane-webengine.so", "demo.zelk", "Scripts", "Lang", "Help", "Color"};
 constexpr const char* chosenLanguage = "Chosen.lng";
 
-// The program folder's items copied to `Target` as `Setup` says.
+// The program folder's items copied to `Target` as `Setup` says; a missing
+// one throws.
 void copyProgram(const std::filesystem::path& Target, const ProgramSetup& Setup) {
     for (const std::string& item : programItems)
-        if (std::filesystem::exists(programFolder / item))
-            std::filesystem::copy(programFolder / item, Target / item,
-                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(programFolder / item, Target / item, std::filesystem::copy_options::recursive);
     WriteDatabase((Target / libraryName).string(), Setup.Library);
     if (!Setup.Language.empty())
         std::ofstream(Target / "Lang" / chosenLanguage, std::ios::binary) << Setup.Language;
@@ -126,6 +125,7 @@ DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const Pr
 void DisplayedProgram::prepareCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup) {
     std::filesystem::create_directories(Folder / "program");
     std::filesystem::create_directories(Folder / "temp");
+    std::filesystem::create_directories(Folder / "home");
     copyProgram(Folder / "program", Setup);
     installRecordingBrowser(Folder);
 }
@@ -138,7 +138,7 @@ std::unique_ptr<ChildProcess> DisplayedProgram::startCopy(const std::filesystem:
             {"DISPLAY", server_.Display()},
             {"QUORVANE_BACKEND", "gtk"},
             {"QUORVANE_NO_PAUSES", Setup.Pauses ? "0" : "1"},
-            {"HOME", Folder.string()},
+            {"HOME", (Folder / "home").string()},
             {"TMPDIR", (Folder / "temp").string()},
             {"XDG_CACHE_HOME", (Folder / "cache").string()},
             {"XDG_DATA_HOME", (Folder / "data").string()},
@@ -225,9 +225,24 @@ bool DisplayedProgram::KeyToOpenPopUp(const std::string& Name) {
     return popUpOpened(before);
 }
 
+bool DisplayedProgram::KeyToClosePopUp(const std::string& Name) {
+    const std::size_t before = ShownPopUpWindows(server_.Display());
+    Key(Name);
+    return popUpClosed(before);
+}
+
 bool DisplayedProgram::popUpOpened(std::size_t Before) {
     const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
     while (ShownPopUpWindows(server_.Display()) <= Before) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return true;
+}
+
+bool DisplayedProgram::popUpClosed(std::size_t Before) {
+    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+    while (ShownPopUpWindows(server_.Display()) >= Before) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(pollInterval);
     }
@@ -253,6 +268,15 @@ std::optional<TRect> DisplayedProgram::WindowBounds(const std::string& Caption) 
     std::map<std::string, int> values = geometryOf(*found);
     if (!values.count("WIDTH")) return std::nullopt;
     return Rect(values["X"], values["Y"], values["X"] + values["WIDTH"], values["Y"] + values["HEIGHT"]);
+}
+
+std::vector<TRect> DisplayedProgram::WindowsAbove(const std::string& Caption) {
+    const std::optional<std::string> found = xdotool({"search", "--onlyvisible", "--name", Caption});
+    if (!found || found->empty()) return {};
+    std::vector<TRect> above;
+    for (const ScreenArea& area : ShownWindowsAbove(server_.Display(), std::stoul(*found)))
+        above.push_back(Rect(area.Left, area.Top, area.Right, area.Bottom));
+    return above;
 }
 
 std::optional<TRect> DisplayedProgram::shownWindowOfWidth(int Width) {

@@ -114,6 +114,10 @@ public:
     // until it shows: keys meant for it must not reach the window before.
     bool ClickToOpenPopUp(TPoint Screen);
     bool KeyToOpenPopUp(const std::string& Name);
+    // A key that closes the drop-down list shown, and the wait until it is
+    // gone: a click meant for the window below that came before would be
+    // taken by the list, closing it, and lost.
+    bool KeyToClosePopUp(const std::string& Name);
 
     // Gives the input focus to the top-level window whose caption matches
     // `Caption` once it is shown; false when none came.
@@ -122,6 +126,9 @@ public:
     std::optional<std::string> ShownWindow(const std::string& Caption);
     // Where the shown top-level window captioned `Caption` lies on the screen.
     std::optional<TRect> WindowBounds(const std::string& Caption);
+    // Where the windows shown above it lie: a tooltip that came up where the
+    // pointer rests, a pop-up, none of which is the window's own face.
+    std::vector<TRect> WindowsAbove(const std::string& Caption);
     // The screen rectangle of a shown top-level window of that width, if one comes.
     std::optional<TRect> WindowOfWidth(int Width);
     // Whether no top-level window of that width is shown any more, within the time.
@@ -170,6 +177,7 @@ private:
     std::unique_ptr<ChildProcess> startCopy(const std::filesystem::path& Folder,
                                             const ProgramSetup& Setup) const;
     bool popUpOpened(std::size_t Before);
+    bool popUpClosed(std::size_t Before);
     std::optional<TRect> shownWindowOfWidth(int Width);
 
     std::filesystem::path folder_;

@@ -106,7 +106,7 @@ protected:
         const TPoint combo = centreOf(screenRectOf(twin->TypeComboBox->Handle()));
         ASSERT_TRUE(program->ClickToOpenPopUp(combo)) << "no category list";
         program->Key("Down");
-        program->Key("Return");
+        ASSERT_TRUE(program->KeyToClosePopUp("Return")) << "the category list stayed open";
         twin->SelectScriptType(twin->TypeComboBox);
         waitToSeeAsHere("category", twin->TitleBox);
         RECT item{};

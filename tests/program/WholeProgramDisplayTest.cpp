@@ -76,13 +76,19 @@ std::vector<Rgb> pixelsIn(GdkPixbuf* Shot, const TRect& Area) {
     return pixels;
 }
 
-// The longest run of black pixels along a row of `Area`: a message written
-// on a black bar instead of the box's face shows as one run across the text.
-int longestBlackRun(GdkPixbuf* Shot, const TRect& Area) {
+// The longest run of black pixels along a row of `Area`, outside the areas
+// `Covered`: a message written on a black bar instead of the box's face
+// shows as one run across the text.
+int longestBlackRun(GdkPixbuf* Shot, const TRect& Area, const std::vector<TRect>& Covered) {
+    const auto covered = [&](int X, int Y) {
+        return std::any_of(Covered.begin(), Covered.end(), [&](const TRect& Each) {
+            return X >= Each.Left && X < Each.Right && Y >= Each.Top && Y < Each.Bottom;
+        });
+    };
     int longest = 0;
     for (int y = Area.Top; y < Area.Bottom; ++y)
         for (int x = Area.Left, run = 0; x < Area.Right; ++x) {
-            run = pixelOf(Shot, x, y) == Rgb{0, 0, 0} ? run + 1 : 0;
+            run = pixelOf(Shot, x, y) == Rgb{0, 0, 0} && !covered(x, y) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
     return longest;
@@ -101,22 +107,26 @@ constexpr int longestBlackInANote = 36;
 constexpr int noteButtonRow = 40;
 
 // A message box whose text shows as text: nothing black above its buttons
-// wider than a glyph.
+// wider than a glyph. A tooltip shown over it, where the pointer rests, is
+// not the box's face.
 bool NoteIsReadable(DisplayedProgram& Program, const std::string& Caption, GdkPixbuf* Shot) {
     std::optional<TRect> note = Program.WindowBounds(Caption);
     if (!note) return false;
     note->Bottom -= noteButtonRow;
-    return longestBlackRun(Shot, *note) < longestBlackInANote;
+    return longestBlackRun(Shot, *note, Program.WindowsAbove(Caption)) < longestBlackInANote;
 }
 
 // A dialog the toolkit draws with the desktop's theme: without it the
-// toolkit leaves the dialog's face black under its text.
+// toolkit leaves the dialog's face black under its text. The toolkit's
+// tooltips are black too: one shown over the dialog, where the pointer
+// rests after the click that opened it, is not the dialog's face.
 bool WearsTheDesktopTheme(DisplayedProgram& Program, const std::string& Caption, GdkPixbuf* Shot) {
     std::optional<TRect> dialog = Program.WindowBounds(Caption);
     if (!dialog) return false;
     // The dialog may be larger than the screen.
     const TRect screen{0, 0, gdk_pixbuf_get_width(Shot), gdk_pixbuf_get_height(Shot)};
-    return longestBlackRun(Shot, IntersectRects(*dialog, screen)) < longestBlackInANote;
+    return longestBlackRun(Shot, IntersectRects(*dialog, screen), Program.WindowsAbove(Caption)) <
+           longestBlackInANote;
 }
 
 // Whether the title list shows item `Index` chosen: the highlight's colour at
@@ -168,7 +178,7 @@ protected:
             return false;
         if (!Program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) return false;
         Program.Key("Down");
-        Program.Key("Return");
+        if (!Program.KeyToClosePopUp("Return")) return false;
         SetFocus(form.TypeComboBox->Handle());
         backend.PressKey(VK_DOWN);
         HeadlessBackend::ProcessMessages();
@@ -200,7 +210,7 @@ TEST_F(WholeProgramDisplayTest, ACopyOfTheProgramFolderRunsAndAnswersKeysAndClic
 
     ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     program.Key("Down");
-    program.Key("Return");
+    ASSERT_TRUE(program.KeyToClosePopUp("Return")) << "the category list stayed open";
     SetFocus(form.TypeComboBox->Handle());
     backend.PressKey(VK_DOWN);
     HeadlessBackend::ProcessMessages();
@@ -390,17 +400,28 @@ std::optional<std::pair<Integer, Integer>> demoScriptPlace(TMainForm& Form, cons
 }
 
 // Picks the script at its place by the screen's category list and title
-// list, and the same title on the twin, whose list shows that category.
-void pickDemoScript(DisplayedProgram& Program, HeadlessTwin& Twin, Integer Category, Integer Title) {
+// list, and the same title on the twin, whose list shows that category;
+// returns once the screen shows the title chosen. Screenshots are saved
+// under `Name` and a suffix.
+void pickDemoScript(DisplayedProgram& Program, HeadlessTwin& Twin, Integer Category, Integer Title,
+                    const std::string& Name) {
     TMainForm& form = Twin.Form();
     ASSERT_TRUE(Program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     for (Integer step = 0; step < Category; ++step)
         Program.Key("Down");
-    Program.Key("Return");
+    ASSERT_TRUE(Program.KeyToClosePopUp("Return")) << "the category list stayed open";
+    // A click on the title list before it shows the category's titles would
+    // choose among the ones it showed before.
+    ASSERT_TRUE(Program.WaitToSee(Name + "-category", [&](GdkPixbuf* shot) {
+        return Twin.LooksTheSame(form.TitleBox, shot);
+    })) << "the title list does not show the category's titles";
     Program.Click(Twin.TitleItem(Title));
     form.TitleBox->SetItemIndex(Title);
     form.SelectTitleBox(form.TitleBox);
     HeadlessBackend::ProcessMessages();
+    ASSERT_TRUE(Program.WaitToSee(Name + "-title", [&](GdkPixbuf* shot) {
+        return ShowsTitleChosen(Twin, Title, shot);
+    })) << "the script was not chosen";
 }
 
 // A script chosen again after another: its wizard rows stand in number
@@ -422,9 +443,7 @@ TEST_F(WholeProgramDisplayTest, WizardRowsKeepTheirOrderWhenAScriptIsChosenAgain
     ASSERT_TRUE(program.WaitToSee("14-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title));
-    ASSERT_TRUE(
-        program.WaitToSee("14-title", [&](GdkPixbuf* shot) { return ShowsTitleChosen(twin, title, shot); }));
+    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title, "14"));
     // The wizard open while the scripts change, as a user keeps it.
     ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
@@ -663,7 +682,7 @@ TEST_F(WholeProgramDisplayTest, TheMagnifierReadsTheScreenAsItIsAtEachOpening) {
     // The other category: the list holds a title no longer chosen.
     ASSERT_TRUE(program.ClickToOpenPopUp(HeadlessTwin::CentreOf(form.TypeComboBox))) << "no category list";
     program.Key("Up");
-    program.Key("Return");
+    ASSERT_TRUE(program.KeyToClosePopUp("Return")) << "the category list stayed open";
     SetFocus(form.TypeComboBox->Handle());
     backend.PressKey(VK_UP);
     HeadlessBackend::ProcessMessages();
@@ -923,8 +942,8 @@ TEST_F(WholeProgramDisplayTest, TheWizardScrollsToItsLastRowWhenOpenedAfterTheTi
     ASSERT_TRUE(program.WaitToSee("wizard-scroll-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
 
-    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title));
-    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-title"))
+    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title, "wizard-scroll"));
+    ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wizard-scroll-shown"))
         << "the closed wizard does not show below the page";
     ToggleWizard(program, twin);
     ASSERT_FALSE(form.WizGroupBox->Collapsed());
@@ -983,7 +1002,7 @@ TEST_F(WholeProgramDisplayTest, TheWheelScrollsTheWizardUnderThePointerWhileTheF
     const auto [category, title] = *place;
     ASSERT_TRUE(program.WaitToSee("wheel-started",
                                   [&](GdkPixbuf* shot) { return twin.LooksTheSame(form.ToolBar1, shot); }));
-    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title));
+    ASSERT_NO_FATAL_FAILURE(pickDemoScript(program, twin, category, title, "wheel"));
     ToggleWizard(program, twin);
     ASSERT_TRUE(WizardDrawnAsOnTwin(program, twin, "wheel-wizard")) << "the wizard did not open";
     program.Click(HeadlessTwin::CentreOf(form.RemarksEdit));

@@ -3,6 +3,7 @@
 #include "platform/backend/gtk/DesktopSession.h"
 
 #include "platform/backend/gtk/DesktopTheme.h"
+#include "platform/backend/gtk/XPixelLayout.h"
 
 #include <gdk/gdkx.h>
 // After gdkx.h, which brings the Xlib types it uses.
@@ -11,7 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <bit>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +48,25 @@ GtkClipboard* clipboard() {
 
 void provideNothing(GtkClipboard*, GtkSelectionData*, guint, gpointer) {}
 void forgetNothing(GtkClipboard*, gpointer) {}
+
+std::uint64_t clipboardChanges = 0;
+
+void countClipboardChange(GtkClipboard*, GdkEvent*, gpointer) {
+    ++clipboardChanges;
+}
+
+// Watched from the first question on: that question finds the count unlike
+// any given before, so whatever happened earlier is fetched then.
+bool watchingClipboard() {
+    static const bool watching = [] {
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display || !GDK_IS_X11_DISPLAY(display) || !gdk_display_supports_selection_notification(display))
+            return false;
+        g_signal_connect(clipboard(), "owner-change", G_CALLBACK(countClipboardChange), nullptr);
+        return true;
+    }();
+    return watching;
+}
 
 GdkDevice* pointerDevice() {
     GdkDisplay* display = gdk_display_get_default();
@@ -97,14 +116,6 @@ private:
     Channel red_, green_, blue_;
 };
 
-// The common 24-bit screen: 32-bit pixels 0x??RRGGBB in this machine's byte order.
-bool isHostOrder0RGB(const XImage& image) {
-    constexpr unsigned long red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
-    const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    return image.bits_per_pixel == 32 && image.byte_order == hostOrder && image.red_mask == red &&
-           image.green_mask == green && image.blue_mask == blue;
-}
-
 void copyHostOrderRows(const XImage& image, std::uint32_t* start, std::ptrdiff_t rowStride) {
     constexpr std::uint32_t colourBits = 0x00FFFFFF;
     for (int row = 0; row < image.height; ++row) {
@@ -138,7 +149,7 @@ void readX11Screen(GdkDisplay* display, const GdkRectangle& area, std::uint32_t*
                               ZPixmap);
     gdk_x11_display_error_trap_pop_ignored(display);
     if (!image) return;
-    if (isHostOrder0RGB(*image))
+    if (IsHostOrder0RGB(*image))
         copyHostOrderRows(*image, start, rowStride);
     else
         copyAnyPixelRows(*image, start, rowStride);
@@ -169,14 +180,16 @@ bool clientSideFrames() {
 
 } // namespace
 
-// Our frames reach the X server over the connection. Offered shared memory,
-// cairo copies each image it sends into a segment it makes for that frame and
-// drops at the next one, and the server reads it from there: every frame
-// then fills fresh pages on both sides, which costs more than sending the
-// pixels (without it the program's main window is on the screen a tenth
+// What cairo draws reaches the X server over the connection. Offered shared
+// memory, cairo copies each image it sends into a segment it makes for that
+// frame and drops at the next one, and the server reads it from there: every
+// frame then fills fresh pages on both sides, which costs more than sending
+// the pixels (without it the program's main window is on the screen a tenth
 // sooner). Of the libraries in the program only cairo asks for the
 // extension, and it is told the server lacks it: this definition, linked
-// into the program itself, is found before the X extension library's.
+// into the program itself, is found before the X extension library's. A
+// window's later frames go through a segment of its own that lasts
+// (SharedImage), which asks the server itself.
 extern "C" Bool XShmQueryExtension(Display*) {
     return False;
 }
@@ -290,6 +303,11 @@ std::optional<std::string> DesktopClipboardText() {
     std::string result(text);
     g_free(text);
     return result;
+}
+
+std::optional<std::uint64_t> DesktopClipboardChanges() {
+    if (!watchingClipboard()) return std::nullopt;
+    return clipboardChanges;
 }
 
 DesktopSize DesktopScreenSize() {

@@ -43,6 +43,10 @@ void SyncWithDesktop();
 // with nothing on it, so the desktop's last text is gone too.
 void SetDesktopClipboardText(const std::optional<std::string>& text);
 std::optional<std::string> DesktopClipboardText();
+// How many times the clipboard has changed hands since this was first asked,
+// the program's own copies among them; none where the display does not tell
+// (an X server reports it through its fixes extension).
+std::optional<std::uint64_t> DesktopClipboardChanges();
 // The primary selection's text in UTF-8 (pasted elsewhere with the middle button).
 void SetDesktopSelectionText(const std::string& text);
 

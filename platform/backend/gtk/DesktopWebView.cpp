@@ -70,8 +70,10 @@ struct EngineLoad {
     std::shared_future<const WebEngineCalls*> calls;
 };
 
+// Never freed: the web view of a window kept in a static is destroyed at the
+// very end of the process.
 EngineLoad& engineState() {
-    static EngineLoad load;
+    static EngineLoad& load = *new EngineLoad;
     return load;
 }
 

@@ -2,12 +2,16 @@
 // with the input method that turns its keys into text.
 #include "platform/backend/gtk/DesktopWindow.h"
 
+#include "platform/backend/gtk/SharedImage.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 struct DesktopWindow::Parts {
@@ -21,6 +25,13 @@ struct DesktopWindow::Parts {
     GtkIMContext* input = nullptr;
     // What changed in the buffer since DrawNow last drew, in the content's coordinates.
     cairo_region_t* notDrawnNow = cairo_region_create();
+    // The idle source that leaves to GTK what DrawNow did not draw; 0 when none waits.
+    guint leftOverSource = 0;
+    // Whether GTK has drawn the window, and the content's size when it was last drawn.
+    bool drawnByFrame = false;
+    DesktopSize drawnSize;
+    // The window's segment of shared memory, once it has one.
+    std::unique_ptr<SharedImage> shared;
     DesktopPixels pixels;
     DesktopPoint origin;
     bool resizable = true;
@@ -242,10 +253,9 @@ gboolean wheelTurned(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
 // Set while GTK draws a window, when drawing another at once must wait.
 bool drawingNow = false;
 
-// The part of the buffer under `area` of the content, as an image of its
-// own over the same pixels, so that a paint hands the X server these pixels
-// and no others. Empty outside the buffer.
-cairo_surface_t* imageOfPart(const Parts& parts, cairo_rectangle_int_t& area) {
+// Narrows `area` of the content to the part the buffer covers, and returns
+// the buffer's pixel at its corner.
+std::uint32_t* bufferUnder(const Parts& parts, cairo_rectangle_int_t& area) {
     const cairo_rectangle_int_t buffer{-parts.origin.x, -parts.origin.y, parts.pixels.width,
                                        parts.pixels.height};
     const int right = std::min(area.x + area.width, buffer.x + buffer.width);
@@ -254,11 +264,16 @@ cairo_surface_t* imageOfPart(const Parts& parts, cairo_rectangle_int_t& area) {
     area.y = std::max(area.y, buffer.y);
     area.width = std::max(0, right - area.x);
     area.height = std::max(0, bottom - area.y);
-    const bool empty = area.width == 0 || area.height == 0;
-    std::uint32_t* first = empty
-                               ? parts.pixels.firstRow
-                               : parts.pixels.firstRow + (area.y + parts.origin.y) * parts.pixels.rowStride +
-                                     (area.x + parts.origin.x);
+    if (area.width == 0 || area.height == 0) return parts.pixels.firstRow;
+    return parts.pixels.firstRow + (area.y + parts.origin.y) * parts.pixels.rowStride +
+           (area.x + parts.origin.x);
+}
+
+// The part of the buffer under `area` of the content, as an image of its
+// own over the same pixels, so that a paint hands the X server these pixels
+// and no others. Empty outside the buffer.
+cairo_surface_t* imageOfPart(const Parts& parts, cairo_rectangle_int_t& area) {
+    std::uint32_t* first = bufferUnder(parts, area);
     return cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(first), CAIRO_FORMAT_RGB24, area.width, area.height,
         static_cast<int>(parts.pixels.rowStride * sizeof(std::uint32_t)));
@@ -284,30 +299,129 @@ cairo_rectangle_int_t areaToDraw(cairo_t* painter) {
     return {clip.x, clip.y, clip.width, clip.height};
 }
 
-// What GTK's frame draws is on the screen as the buffer holds it now.
-void noteDrawnByFrame(Parts& parts, cairo_t* painter) {
-    cairo_rectangle_list_t* drawn = cairo_copy_clip_rectangle_list(painter);
-    if (drawn->status == CAIRO_STATUS_SUCCESS)
-        for (int index = 0; index < drawn->num_rectangles; ++index) {
-            const cairo_rectangle_t& rectangle = drawn->rectangles[index];
-            const int left = static_cast<int>(std::ceil(rectangle.x));
-            const int top = static_cast<int>(std::ceil(rectangle.y));
-            const cairo_rectangle_int_t whole{
-                left, top, static_cast<int>(std::floor(rectangle.x + rectangle.width)) - left,
-                static_cast<int>(std::floor(rectangle.y + rectangle.height)) - top};
-            cairo_region_subtract_rectangle(parts.notDrawnNow, &whole);
-        }
-    cairo_rectangle_list_destroy(drawn);
+// The whole pixels of the painter's clip, in its user space; none where the
+// clip is not a list of rectangles.
+cairo_region_t* clipOf(cairo_t* painter) {
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(painter);
+    cairo_region_t* region = clip->status == CAIRO_STATUS_SUCCESS ? cairo_region_create() : nullptr;
+    for (int index = 0; region && index < clip->num_rectangles; ++index) {
+        const cairo_rectangle_t& rectangle = clip->rectangles[index];
+        const int left = static_cast<int>(std::ceil(rectangle.x));
+        const int top = static_cast<int>(std::ceil(rectangle.y));
+        const cairo_rectangle_int_t whole{left, top,
+                                          static_cast<int>(std::floor(rectangle.x + rectangle.width)) - left,
+                                          static_cast<int>(std::floor(rectangle.y + rectangle.height)) - top};
+        cairo_region_union_rectangle(region, &whole);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return region;
 }
 
-gboolean drawPixels(GtkWidget*, cairo_t* painter, gpointer data) {
+// A window's frames after its first, at the size of the frame before, go
+// through one segment of shared memory, which lasts while the window keeps
+// that size. The first frame (the program starting), a window being resized
+// and pop-ups (menus, tips, a caption flying across the screen: small and
+// short-lived) go over the connection: a segment made for a frame or two
+// costs more than it saves.
+const SharedImage* sharedImageFor(Parts& parts, GdkWindow* surface, DesktopSize size) {
+    if (parts.shared && parts.shared->Width() == size.width && parts.shared->Height() == size.height)
+        return parts.shared.get();
+    parts.shared.reset();
+    const bool sizeKept = size.width == parts.drawnSize.width && size.height == parts.drawnSize.height;
+    if (parts.kind == DesktopWindowKind::PopUp || !sizeKept) return nullptr;
+    parts.shared = SharedImage::Make(surface, size.width, size.height);
+    return parts.shared.get();
+}
+
+// Copies the buffer under `area` of the content into the image, and has the
+// server draw it there in `target`.
+void putPart(const Parts& parts, const SharedImage& image, const SharedImageTarget& target,
+             cairo_rectangle_int_t area) {
+    const std::uint32_t* from = bufferUnder(parts, area);
+    if (area.width == 0 || area.height == 0) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
+    for (int row = 0; row < area.height; ++row)
+        std::memcpy(image.FirstRow() + (area.y + row) * image.RowStride() + area.x,
+                    from + row * parts.pixels.rowStride, rowBytes);
+    image.Put(target, area.x, area.y, area.width, area.height);
+}
+
+void putRegion(const Parts& parts, const SharedImage& image, const SharedImageTarget& target,
+               const cairo_region_t* region) {
+    for (int index = 0; index < cairo_region_num_rectangles(region); ++index) {
+        cairo_rectangle_int_t area;
+        cairo_region_get_rectangle(region, index, &area);
+        putPart(parts, image, target, area);
+    }
+}
+
+// GTK's frame takes the window's pixels from its segment too, where it has
+// one: a window with a web view laid over it is drawn by GTK's frames alone.
+bool putInFrame(Parts& parts, GtkWidget* canvas, cairo_t* painter, const cairo_region_t* clip,
+                DesktopSize size) {
+    if (!clip || !parts.pixels.firstRow) return false;
+    const SharedImage* image = sharedImageFor(parts, gtk_widget_get_window(canvas), size);
+    const std::optional<SharedImageTarget> frame = image ? SharedImage::FrameTarget(painter) : std::nullopt;
+    if (!frame) return false;
+    putRegion(parts, *image, *frame, clip);
+    cairo_surface_mark_dirty(cairo_get_target(painter));
+    return true;
+}
+
+gboolean drawPixels(GtkWidget* canvas, cairo_t* painter, gpointer data) {
     Parts& parts = *static_cast<Parts*>(data);
     const bool wasDrawing = std::exchange(drawingNow, true);
-    paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
-    noteDrawnByFrame(parts, painter);
+    const DesktopSize size{gtk_widget_get_allocated_width(canvas), gtk_widget_get_allocated_height(canvas)};
+    cairo_region_t* clip = clipOf(painter);
+    if (!putInFrame(parts, canvas, painter, clip, size))
+        paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
+    // What GTK's frame draws is on the screen as the buffer holds it now.
+    if (clip) {
+        cairo_region_subtract(parts.notDrawnNow, clip);
+        cairo_region_destroy(clip);
+    }
+    parts.drawnByFrame = true;
+    parts.drawnSize = size;
     parts.listener.Drawn();
     drawingNow = wasDrawing;
     return FALSE;
+}
+
+// What DrawNow has not drawn by the time the main loop runs again is left
+// to GTK's next frame. Asked at once, GTK would draw again what DrawNow drew.
+gboolean drawLeftOver(gpointer data) {
+    Parts& parts = *static_cast<Parts*>(data);
+    parts.leftOverSource = 0;
+    if (!cairo_region_is_empty(parts.notDrawnNow))
+        gtk_widget_queue_draw_region(parts.canvas, parts.notDrawnNow);
+    return G_SOURCE_REMOVE;
+}
+
+// Before GTK lays out and draws its windows.
+constexpr int beforeRedraw = G_PRIORITY_HIGH_IDLE + 10;
+
+void leaveToFrameUnlessDrawnNow(Parts& parts) {
+    if (!parts.leftOverSource)
+        parts.leftOverSource = g_idle_add_full(beforeRedraw, drawLeftOver, &parts, nullptr);
+}
+
+// GTK draws the changed part in a frame of its own, outside its main loop.
+void drawInFrame(const Parts& parts, GdkWindow* surface, const GtkAllocation& canvas,
+                 const cairo_region_t* changed) {
+    cairo_region_t* region = cairo_region_copy(changed);
+    cairo_region_translate(region, canvas.x, canvas.y);
+    GdkDrawingContext* context = gdk_window_begin_draw_frame(surface, region);
+    cairo_t* painter = gdk_drawing_context_get_cairo_context(context);
+    cairo_translate(painter, canvas.x, canvas.y);
+    // The frame's context reaches the whole window: unclipped, the paint
+    // would draw all of it, and clear what lies beyond the changed part.
+    gdk_cairo_region(painter, changed);
+    cairo_clip(painter);
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(changed, &extents);
+    paintPixels(parts, painter, {0, 0}, extents);
+    gdk_window_end_draw_frame(surface, context);
+    cairo_region_destroy(region);
 }
 
 gboolean windowPlaced(GtkWidget* window, GdkEventConfigure* event, gpointer data) {
@@ -464,10 +578,16 @@ void connectInput(Parts& parts) {
     g_signal_connect(parts.window, "focus-out-event", G_CALLBACK(focusChanged), &parts);
 }
 
+// A hidden window (a dialog closed, to be shown again) holds no segment.
+void canvasUnmapped(GtkWidget*, gpointer data) {
+    static_cast<Parts*>(data)->shared.reset();
+}
+
 void connectCanvas(Parts& parts) {
     gtk_widget_add_events(parts.canvas, canvasEvents);
     gtk_widget_set_can_focus(parts.canvas, TRUE);
     g_signal_connect(parts.canvas, "draw", G_CALLBACK(drawPixels), &parts);
+    g_signal_connect(parts.canvas, "unmap", G_CALLBACK(canvasUnmapped), &parts);
     connectPointer(parts, parts.canvas);
 }
 
@@ -587,6 +707,8 @@ DesktopWindow::~DesktopWindow() {
         RemoveOverlay(widget);
     gtk_im_context_set_client_window(parts.input, nullptr);
     g_object_unref(parts.input);
+    if (parts.leftOverSource) g_source_remove(parts.leftOverSource);
+    parts.shared.reset();
     gtk_widget_destroy(parts.window);
     cairo_region_destroy(parts.notDrawnNow);
 }
@@ -727,7 +849,7 @@ void DesktopWindow::Invalidate(const DesktopRect& content) {
     if (!parts.pixels.firstRow) return;
     const cairo_rectangle_int_t changed{content.x, content.y, content.width, content.height};
     cairo_region_union_rectangle(parts.notDrawnNow, &changed);
-    gtk_widget_queue_draw_area(parts.canvas, content.x, content.y, content.width, content.height);
+    leaveToFrameUnlessDrawnNow(parts);
     invalidateCovers(parts, content);
 }
 
@@ -748,22 +870,16 @@ void DesktopWindow::DrawNow() {
     cairo_region_intersect_rectangle(parts.notDrawnNow, &whole);
     if (cairo_region_is_empty(parts.notDrawnNow)) return;
     cairo_region_t* changed = std::exchange(parts.notDrawnNow, cairo_region_create());
-    cairo_region_t* region = cairo_region_copy(changed);
-    cairo_region_translate(region, canvas.x, canvas.y);
-    GdkDrawingContext* context = gdk_window_begin_draw_frame(surface, region);
-    cairo_t* painter = gdk_drawing_context_get_cairo_context(context);
-    cairo_translate(painter, canvas.x, canvas.y);
-    // The frame's context reaches the whole window: unclipped, the paint
-    // would draw all of it, and clear what lies beyond the changed part.
-    gdk_cairo_region(painter, changed);
-    cairo_clip(painter);
-    cairo_rectangle_int_t extents;
-    cairo_region_get_extents(changed, &extents);
-    paintPixels(parts, painter, {0, 0}, extents);
-    gdk_window_end_draw_frame(surface, context);
-    cairo_region_destroy(region);
+    if (const SharedImage* image = sharedImageFor(parts, surface, {canvas.width, canvas.height}))
+        putRegion(parts, *image, image->WindowTarget(), changed);
+    else
+        drawInFrame(parts, surface, canvas, changed);
+    parts.drawnSize = {canvas.width, canvas.height};
     cairo_region_destroy(changed);
     gdk_display_flush(gdk_window_get_display(surface));
+    // GTK's frames do not draw this again: the listener learns of it here,
+    // once it has learnt of the window's first frame from GTK.
+    if (parts.drawnByFrame) parts.listener.Drawn();
 }
 
 void DesktopWindow::SetCursor(std::shared_ptr<DesktopCursor> cursor) {

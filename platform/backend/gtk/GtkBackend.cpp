@@ -820,6 +820,13 @@ std::optional<WideString> GtkBackend::ClipboardText() {
     return lastClipboardText_;
 }
 
+// Off the desktop thread ClipboardText gives the text last seen, not the
+// desktop's: a count taken there would pass a change by unfetched.
+std::optional<std::uint64_t> GtkBackend::ClipboardChangeCount() {
+    if (!OnDesktopThread()) return std::nullopt;
+    return DesktopClipboardChanges();
+}
+
 // ---- Screen and pointer ----
 
 SIZE GtkBackend::ScreenSize() {

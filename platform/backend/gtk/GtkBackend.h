@@ -54,6 +54,7 @@ public:
     void Wake() override;
     void SetClipboardText(const WideString& text) override;
     std::optional<WideString> ClipboardText() override;
+    std::optional<std::uint64_t> ClipboardChangeCount() override;
     void SetSelectionText(const WideString& text) override;
     SIZE ScreenSize() override;
     void ReadScreen(const TRect& rect, PixelSurface& screen) override;

@@ -3,15 +3,19 @@
 // runs between its frames: each frame must reach the screen at its own size
 // and place, caption and text drawn, from the drawing the frame asks for.
 // What the screen shows is read on the backend's own connection, which the
-// server answers after everything the backend sent before. The frames reach
-// the server over that connection, not through shared memory.
+// server answers after everything the backend sent before. The flight's
+// frames reach the server over that connection, not through shared memory.
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/tests/FrameTraces.h"
 #include "platform/backend/tests/PrivateXServer.h"
 #include "platform/win/DefWindowProc.h"
+#include "platform/win/Drawing.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Messages.h"
 #include "platform/win/NonClient.h"
+#include "platform/win/Painting.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/WindowPlacement.h"
 #include "platform/win/WindowPos.h"
@@ -23,9 +27,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,9 @@ constexpr UINT postedBeforeTheFlight = WM_APP + 1;
 constexpr DWORD pumpTimeout = 10000;
 constexpr DWORD pumpInterval = 20;
 constexpr int frameCount = 11;
+// Beside the flight: where the bar leaves, the X server draws the desktop again.
+constexpr TRect mainPlace{600, 450, 900, 650};
+constexpr long long mainPixelBytes = 300 * 200 * 4;
 // Around a frame, far enough to see where the bar ends.
 constexpr int margin = 4;
 
@@ -46,7 +53,7 @@ struct SeenFrame {
     DWORD exStyle = 0;
     std::shared_ptr<PixelSurface> screen;
     // Shared memory segments the process had mapped as the frame showed.
-    int sharedSegments = 0;
+    std::vector<int> sharedSegments;
 };
 
 std::vector<SeenFrame> seenFrames;
@@ -67,20 +74,12 @@ bool serverOffersSharedMemory() {
     return offered;
 }
 
-int sharedMemorySegmentsMapped() {
-    std::ifstream maps("/proc/self/maps");
-    int segments = 0;
-    for (std::string line; std::getline(maps, line);)
-        segments += line.find("/SYSV") != std::string::npos;
-    return segments;
-}
-
 void lookAtScreen(SeenFrame& frame) {
     const TRect around{frame.bar.Left - margin, frame.bar.Top - margin, frame.bar.Right + margin,
                        frame.bar.Bottom + margin};
     frame.screen = std::make_shared<PixelSurface>(around.Right, around.Bottom);
     CurrentBackend().ReadScreen(around, *frame.screen);
-    frame.sharedSegments = sharedMemorySegmentsMapped();
+    frame.sharedSegments = SharedSegmentsMapped();
 }
 
 LRESULT watchCaptionBar(int code, WPARAM wParam, LPARAM lParam) {
@@ -100,10 +99,32 @@ LRESULT watchCaptionBar(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// A frame that reached the screen: the segments the process had mapped then,
+// and the bytes it wrote meanwhile (its requests to the X server).
+struct ShownFrame {
+    std::vector<int> segments;
+    long long written = 0;
+};
+
 bool postedMessageArrived = false;
+// The main window's colour; none: the window's background.
+std::optional<COLORREF> mainColour;
+
+void paintMainWindow(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HBRUSH brush = CreateSolidBrush(*mainColour);
+    FillRect(dc, &paint.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(window, &paint);
+}
 
 LRESULT mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == postedBeforeTheFlight) postedMessageArrived = true;
+    if (message == WM_PAINT && mainColour) {
+        paintMainWindow(window);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -187,9 +208,9 @@ protected:
         mainClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
         mainClass.lpszClassName = u"CaptionFlightMain";
         RegisterClassW(&mainClass);
-        // Beside the flight: where the bar leaves, the X server draws the desktop again.
-        mainWindow = CreateWindowExW(0, u"CaptionFlightMain", u"Flight", WS_POPUP | WS_VISIBLE, 600, 450, 300,
-                                     200, nullptr, nullptr, nullptr, nullptr);
+        mainWindow = CreateWindowExW(0, u"CaptionFlightMain", u"Flight", WS_POPUP | WS_VISIBLE,
+                                     mainPlace.Left, mainPlace.Top, mainPlace.Width(), mainPlace.Height(),
+                                     nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(mainWindow, nullptr);
         pumpUntil([&] { return backend->HasBeenDrawn(mainWindow); });
         ASSERT_TRUE(backend->HasBeenDrawn(mainWindow)) << "the main window never showed";
@@ -199,6 +220,52 @@ protected:
     void TearDown() override {
         if (hook) UnhookWindowsHookEx(hook);
         if (mainWindow) DestroyWindow(mainWindow);
+        mainColour.reset();
+    }
+
+    // The colour at the middle of `place` on the screen.
+    COLORREF onScreen(const TRect& place) const {
+        const int x = (place.Left + place.Right) / 2, y = (place.Top + place.Bottom) / 2;
+        PixelSurface screen(x + 1, y + 1);
+        backend->ReadScreen({x, y, x + 1, y + 1}, screen);
+        const Pixel pixel = screen.At(x, y);
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+
+    // Waits until the middle of `place` shows `colour` on the screen; what
+    // the frame or frames that showed it left behind.
+    ShownFrame waitUntilShown(const TRect& place, COLORREF colour, long long writtenBefore) {
+        pumpUntil([&] { return onScreen(place) == colour; });
+        const long long written = BytesWritten() - writtenBefore;
+        EXPECT_EQ(onScreen(place), colour);
+        return {SharedSegmentsMapped(), written};
+    }
+
+    // Paints `window`, at `place`, in each colour at once.
+    std::vector<ShownFrame> repaint(HWND window, const TRect& place) {
+        std::vector<ShownFrame> frames;
+        for (COLORREF colour : {RGB(200, 40, 40), RGB(40, 200, 40), RGB(40, 40, 200)}) {
+            mainColour = colour;
+            const long long writtenBefore = BytesWritten();
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            frames.push_back(waitUntilShown(place, colour, writtenBefore));
+        }
+        return frames;
+    }
+
+    // Shows a pop-up of its own colour over the main window and closes it
+    // again: GTK draws the main window's part the pop-up uncovered.
+    ShownFrame uncoverMainWindow() {
+        const COLORREF shown = *mainColour;
+        mainColour = RGB(240, 200, 40);
+        HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"CaptionFlightMain", u"Cover",
+                                     WS_POPUP | WS_VISIBLE, mainPlace.Left, mainPlace.Top, mainPlace.Width(),
+                                     mainPlace.Height(), nullptr, nullptr, nullptr, nullptr);
+        pumpUntil([&] { return onScreen(mainPlace) == *mainColour; });
+        mainColour = shown;
+        const long long writtenBefore = BytesWritten();
+        DestroyWindow(cover);
+        return waitUntilShown(mainPlace, shown, writtenBefore);
     }
 
     // Flies the main window's caption; false when a window procedure other
@@ -244,16 +311,46 @@ TEST_F(CaptionFlightDisplayTest, EachFrameShowsTheWholeCaptionBarAtItsSizeAndPla
     }
 }
 
-// Each frame reaches the screen with no shared memory between us and the
-// server, though the server offers it.
-TEST_F(CaptionFlightDisplayTest, FramesReachTheServerWithoutSharedMemory) {
+// The main window's first frame reaches the server over the connection, and
+// its frames after that through one segment of shared memory, the same each
+// time and marked for removal from the start, and let go once the window is
+// hidden: their pixels, drawn at once or by GTK's frame, never cross the
+// connection. Pop-ups, though the server offers shared memory, make no
+// segment of their own: neither a menu painted again and again at one size
+// nor the flight's frames.
+TEST_F(CaptionFlightDisplayTest, LaterFramesOfTheMainWindowShareOneSegmentAndPopUpsMakeNone) {
     ASSERT_TRUE(serverOffersSharedMemory()) << "the private X server should offer shared memory";
+    EXPECT_TRUE(SharedSegmentsMapped().empty()) << "the main window's first frame";
+    std::vector<ShownFrame> mainFrames = repaint(mainWindow, mainPlace);
+    mainFrames.push_back(uncoverMainWindow());
+    const std::vector<int> segments = mainFrames.front().segments;
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_TRUE(MarkedForRemoval(segments.front()));
+    for (std::size_t index = 0; index < mainFrames.size(); ++index) {
+        SCOPED_TRACE(index + 1 < mainFrames.size() ? "drawn at once" : "drawn by GTK, uncovered");
+        EXPECT_EQ(mainFrames[index].segments, segments) << "a segment for each frame";
+        EXPECT_LT(mainFrames[index].written, mainPixelBytes / 4) << "the pixels crossed the connection";
+    }
+
+    constexpr TRect menuPlace{100, 400, 250, 550};
+    HWND menu = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"CaptionFlightMain", u"Menu",
+                                WS_POPUP | WS_VISIBLE, menuPlace.Left, menuPlace.Top, menuPlace.Width(),
+                                menuPlace.Height(), nullptr, nullptr, nullptr, nullptr);
+    pumpUntil([&] { return backend->HasBeenDrawn(menu); });
+    for (const ShownFrame& frame : repaint(menu, menuPlace))
+        EXPECT_EQ(frame.segments, segments) << "the menu made a segment";
+    DestroyWindow(menu);
+
     const TRect bounds{100, 100, 500, 300};
     ASSERT_TRUE(flyUndisturbed({"opening", centreOf(bounds), bounds}));
     ASSERT_EQ(seenFrames.size(), static_cast<std::size_t>(frameCount));
     for (std::size_t index = 0; index < seenFrames.size(); ++index)
-        EXPECT_EQ(seenFrames[index].sharedSegments, 0) << "frame " << index;
+        EXPECT_EQ(seenFrames[index].sharedSegments, segments) << "frame " << index;
     pumpUntil([] { return postedMessageArrived; });
+
+    ShowWindow(mainWindow, SW_HIDE);
+    pumpUntil([] { return SharedSegmentsMapped().empty(); });
+    EXPECT_TRUE(SharedSegmentsMapped().empty()) << "the hidden main window kept its segment";
 }
 
 } // namespace

@@ -345,4 +345,19 @@ TEST_F(DesktopDisplayTest, PastesTheDesktopClipboardIntoTheEdit) {
     EXPECT_EQ(copiedText(), "from the desktop!");
 }
 
+// The desktop tells the program of every copy another program makes, so a
+// copy there after the program's own is what a paste brings.
+TEST_F(DesktopDisplayTest, PastesAnotherProgramsCopyMadeAfterItsOwn) {
+    ASSERT_TRUE(clickOn("edit"));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "ours "}));
+    ASSERT_EQ(copiedText(), "ours ");
+    ASSERT_TRUE(
+        RunOnDisplay(desktop_->Display(), {"xclip", "-i", "-selection", "clipboard"}, "theirs", false));
+    ASSERT_EQ(clipboard(), "theirs");
+    ASSERT_TRUE(clickOn("edit"));
+    ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "!"}));
+    EXPECT_EQ(copiedText(), "ours theirs!");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "BackendTestSupport.h"
 
+#include "platform/backend/OpeningBackend.h"
 #include "platform/core/CodePages.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DefWindowProc.h"
@@ -216,7 +217,8 @@ TEST_F(HeadlessBackendTest, ALayeredWindowIsShownWithItsAlphaUntilItIsLayeredNoM
 // what lies under them.
 TEST_F(HeadlessBackendTest, AColourKeyLeavesTheKeysPixelsOutOfTheWindowsShape) {
     constexpr COLORREF blue = RGB(0, 0, 255);
-    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_LAYERED));
+    SetWindowLongW(window, GWL_EXSTYLE,
+                   GetWindowLongW(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_LAYERED));
     ASSERT_TRUE(SetLayeredWindowAttributes(window, red, 255, LWA_COLORKEY));
     EXPECT_EQ(backend.Shape(window), Region());
     HDC dc = GetDC(window);
@@ -341,6 +343,44 @@ TEST_F(HeadlessBackendTest, ClipboardTextAndOpenedAddressesGoThroughTheBackend) 
               32);
     ASSERT_EQ(backend.OpenedUrls().size(), before + 1);
     EXPECT_EQ(backend.OpenedUrls().back(), u"https://example.org/");
+}
+
+// The headless backend, counting the reads of the desktop's clipboard text.
+class ClipboardReadCounter : public HeadlessBackend {
+public:
+    int reads = 0;
+
+    std::optional<WideString> ClipboardText() override {
+        ++reads;
+        return HeadlessBackend::ClipboardText();
+    }
+};
+
+// Another program's copy is read from the desktop once, however often the
+// program asks about the clipboard and opens it until the next copy.
+TEST_F(HeadlessBackendTest, TheDesktopsTextIsReadOncePerChange) {
+    for (const bool behindOpening : {false, true}) {
+        SCOPED_TRACE(behindOpening ? "behind a backend that was opening" : "installed itself");
+        auto counter = std::make_shared<ClipboardReadCounter>();
+        std::shared_ptr<Backend> installed = counter;
+        if (behindOpening)
+            installed = std::make_shared<OpeningBackend>(
+                SIZE{800, 600}, [] {}, [counter] { return counter; });
+        InstallAsBackend(installed);
+        for (const char16_t* copied : {u"copied elsewhere", u"copied again"}) {
+            counter->SetClipboardText(copied);
+            for (int question = 0; question < 3; ++question) {
+                EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+                ASSERT_TRUE(OpenClipboard(window));
+                HANDLE data = GetClipboardData(CF_UNICODETEXT);
+                EXPECT_EQ(WideString(static_cast<const WCHAR*>(GlobalLock(data))), copied);
+                GlobalUnlock(data);
+                CloseClipboard();
+            }
+        }
+        InstallAsBackend(InstalledHeadless());
+        EXPECT_EQ(counter->reads, 2);
+    }
 }
 
 TEST_F(HeadlessBackendTest, ProgramStartsAreRecordedWhenATestAsks) {

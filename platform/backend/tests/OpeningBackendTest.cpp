@@ -93,6 +93,9 @@ protected:
     std::shared_ptr<RecordingBackend> recorder = std::make_shared<RecordingBackend>();
     std::promise<void> startEnds;
     std::atomic<bool> started{false};
+    // Ready once the start's thread has ended, the backend having noted the
+    // start's end before.
+    std::promise<void> startThreadEnded;
     bool made = false;
     std::shared_ptr<OpeningBackend> opening;
 
@@ -103,6 +106,7 @@ protected:
         opening = std::make_shared<OpeningBackend>(
             SIZE{800, 600},
             [this, ends] {
+                startThreadEnded.set_value_at_thread_exit();
                 ends.wait();
                 started = true;
             },
@@ -116,10 +120,8 @@ protected:
 
     void endStart() {
         startEnds.set_value();
-        while (!started)
-            std::this_thread::yield();
-        // The flag is set just before the start's thread ends.
-        std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(startThreadEnded.get_future().wait_for(30s), std::future_status::ready)
+            << "the start did not end";
     }
 
     void TearDown() override {
@@ -142,7 +144,7 @@ TEST_F(OpeningBackendTest, CallsBeforeTheStartEndsReachTheBackendInTheirOrderOnc
     EXPECT_FALSE(made);
     EXPECT_TRUE(recorder->calls.empty());
 
-    endStart();
+    ASSERT_NO_FATAL_FAILURE(endStart());
     // The first wait for events waits for the start and makes the backend.
     CurrentBackend().WaitForEvents(0);
     ASSERT_TRUE(made);
@@ -166,7 +168,7 @@ TEST_F(OpeningBackendTest, TheFirstCallAfterTheStartEndedMakesTheBackendWithoutA
     HWND ownWindow = nullptr;
     install([&] { ownWindow = popUp(u"the backend's own", WS_POPUP); });
     HWND first = popUp(u"first", WS_POPUP);
-    endStart();
+    ASSERT_NO_FATAL_FAILURE(endStart());
     EXPECT_FALSE(made);
     HWND second = popUp(u"second", WS_POPUP);
     ASSERT_TRUE(made);
@@ -215,7 +217,7 @@ TEST_F(OpeningBackendTest, TheScreenHasTheSizeGivenUntilTheBackendIsMadeThenTheB
     install();
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
-    endStart();
+    ASSERT_NO_FATAL_FAILURE(endStart());
     CurrentBackend().WaitForEvents(0);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), HeadlessBackend::DefaultScreenWidth);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), HeadlessBackend::DefaultScreenHeight);

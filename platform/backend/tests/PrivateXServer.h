@@ -150,7 +150,11 @@ class PrivateXServer {
 public:
     static bool Installed() { return ProgramOnPath("Xvfb"); }
 
-    explicit PrivateXServer(const std::string& screen = "1024x768x24") {
+    // `launcher` runs the server (a command that runs the one after it, such
+    // as unshare), and `options` are added to its command line.
+    explicit PrivateXServer(const std::string& screen = "1024x768x24",
+                            const std::vector<std::string>& launcher = {},
+                            const std::vector<std::string>& options = {}) {
         int numbers[2];
         if (pipe(numbers) != 0) return;
         pid_ = fork();
@@ -160,11 +164,19 @@ public:
             int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            std::string fd = std::to_string(numbers[1]);
             // -noreset: a server whose last client leaves would otherwise reset
             // and turn new connections away for a while.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            const std::vector<std::string> server{"Xvfb",      "-displayfd", std::to_string(numbers[1]),
+                                                  "-screen",   "0",          screen,
+                                                  "-nolisten", "tcp",        "-noreset"};
+            std::vector<std::string> command = launcher;
+            command.insert(command.end(), server.begin(), server.end());
+            command.insert(command.end(), options.begin(), options.end());
+            std::vector<char*> argv;
+            for (std::string& each : command)
+                argv.push_back(each.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(numbers[1]);
@@ -181,6 +193,7 @@ public:
 
     // ":N", or empty when the server did not start.
     const std::string& Display() const { return display_; }
+    pid_t Pid() const { return pid_; }
 
 private:
     static std::string readDisplayNumber(int fd) {
@@ -210,7 +223,11 @@ inline std::unique_ptr<ChildProcess> StartWindowManager(const std::string& displ
     const std::filesystem::path ready = folder / "window-manager-ready";
     auto manager = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-        Environment{{"DISPLAY", display}, {"XDG_CONFIG_HOME", (folder / "config").string()}});
+        Environment{{"DISPLAY", display},
+                    {"HOME", (folder / "home").string()},
+                    {"XDG_CONFIG_HOME", (folder / "config").string()},
+                    {"XDG_CACHE_HOME", (folder / "cache").string()},
+                    {"XDG_DATA_HOME", (folder / "data").string()}});
     const auto deadline = steady_clock::now() + readyTimeout;
     while (!std::filesystem::exists(ready) && steady_clock::now() < deadline)
         std::this_thread::sleep_for(pollInterval);

@@ -201,34 +201,105 @@ TEST(FileReplace, AWriteRemovesTheNewFilesOfKilledWritersOnly) {
 
 // Killed while it rewrites a settings file in place, a writer leaves a file
 // that is neither old nor new; the next read puts the old contents back from
-// the copy the writer kept, unless another program has replaced the file since.
+// the copy the writer kept, unless the file has been replaced or edited since.
 TEST(FileReplace, ARewriteInPlaceThatWasKilledIsUndoneByTheNextRead) {
     const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    const std::string longer = "[Form]\r\nTop=5\r\n" + std::string(5000, 'n');
+    const std::string shorter = "[Form]\r\nTop=5\r\n" + std::string(1000, 'n');
     const std::string replacement = "[Form]\r\nTop=7\r\n";
-    const std::pair<const char*, bool> cases[] = {{"left as the writer left it", false},
-                                                  {"replaced since by another program", true}};
-    for (const auto& [name, replacedSince] : cases) {
-        SCOPED_TRACE(name);
+    std::string mended = old;
+    mended.replace(mended.find("100"), 3, "555");
+    enum class Since { Nothing, Replaced, MendedInPlace };
+    struct Case {
+        const char* name;
+        const std::string& contents;
+        Since since;
+        const std::string& expected;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"longer new contents left as the writer left them", longer, Since::Nothing, old, "100"},
+        {"shorter new contents left as the writer left them", shorter, Since::Nothing, old, "100"},
+        {"replaced since by another program", longer, Since::Replaced, replacement, "7"},
+        {"mended by hand since, in place and to the same length", shorter, Since::MendedInPlace, mended,
+         "555"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TestFolder folder, configuration;
-        if (!boundChildCanReach(folder.path()))
-            GTEST_SKIP() << "the temporary folder is closed to other users";
         const ConfigurationFolderIn configurationFolder(configuration);
         folder.write("Quorvane.ini", old);
-        closeFolderToNewFiles(folder, "Quorvane.ini");
-        const pid_t writer =
-            childStoppedMidWrite(folder / "Quorvane.ini", "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'),
-                                 becomeBoundByFolderPermissions);
+        // A file with a second name keeps its inode: it is rewritten in place.
+        ASSERT_EQ(::link((folder / "Quorvane.ini").c_str(), (folder / "Second name.ini").c_str()), 0);
+        const pid_t writer = childStoppedMidWrite(folder / "Quorvane.ini", c.contents);
         ASSERT_GT(writer, 0);
         killAndWait(writer);
         ASSERT_NE(folder.read("Quorvane.ini"), old);
-        if (replacedSince) {
-            ::chmod(folder.path().c_str(), 0755);
+        if (c.since == Since::Replaced) {
             folder.write("other.ini", replacement);
             ::rename((folder / "other.ini").c_str(), (folder / "Quorvane.ini").c_str());
+        } else if (c.since == Since::MendedInPlace) {
+            folder.write("Quorvane.ini", mended);
         }
-        EXPECT_EQ(TIniFile(folder / "Quorvane.ini").ReadString("Form", "Top", ""),
-                  replacedSince ? "7" : "100");
-        EXPECT_EQ(folder.read("Quorvane.ini"), replacedSince ? replacement : old);
+        EXPECT_EQ(TIniFile(folder / "Quorvane.ini").ReadString("Form", "Top", ""), c.top);
+        EXPECT_EQ(folder.read("Quorvane.ini"), c.expected);
         EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+    }
+}
+
+// A copy names the file it restores: one another user could have planted
+// would have root, run with that user's home, "restore" their text into a
+// file of root's at its next settings write. Only the user's own copy in a
+// folder no one else may write is applied; any other is left as it is.
+TEST(FileReplace, ACopyAnotherUserCouldHavePlantedIsNeverApplied) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    struct Case {
+        const char* name;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t copyOwner;
+        bool throughLink;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"our own copy in our private folder", 0, 0700, 0, false, true},
+        {"another user's copy in our private folder", 0, 0700, nobody, false, false},
+        {"another user's copy in their own folder", nobody, 0700, nobody, false, false},
+        {"our own copy in a folder others may write", 0, 0777, 0, false, false},
+        {"our own copy in a sticky folder others may write", 0, 01777, 0, false, false},
+        {"a link in our private folder to another user's copy", 0, 0700, nobody, true, false},
+    };
+    const std::string important = "key=root's own\n";
+    const std::string planted = "key=theirs\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder, configuration;
+        const ScopedEnvironment configurationFolder("XDG_CONFIG_HOME", configuration.path());
+        folder.write("important.conf", important);
+        ::chmod((folder / "important.conf").c_str(), 0600);
+        struct stat target {};
+        ASSERT_EQ(::stat((folder / "important.conf").c_str(), &target), 0);
+        // A copy of the form every version of the program reads; its writer
+        // never runs, as no process has the largest id.
+        const std::string copies = configuration / "quorvane";
+        const std::string copy = copies + "/rewrite-2147483647-1-0.copy";
+        const std::string copyFile = c.throughLink ? folder / "planted.copy" : copy;
+        ASSERT_EQ(::mkdir(copies.c_str(), 0700), 0);
+        TestFolder::writeFile(copyFile, std::to_string(target.st_dev) + " " + std::to_string(target.st_ino) +
+                                            " " + std::to_string(target.st_size) + " " +
+                                            std::to_string((folder / "important.conf").size()) + "\n" +
+                                            folder / "important.conf" + planted);
+        ASSERT_EQ(::chown(copyFile.c_str(), c.copyOwner, c.copyOwner), 0);
+        if (c.throughLink) {
+            ASSERT_EQ(::symlink(copyFile.c_str(), copy.c_str()), 0);
+        }
+        ::chmod(copies.c_str(), c.folderMode);
+        ::chown(copies.c_str(), c.folderOwner, c.folderOwner);
+
+        ReplaceFileContents(folder / "unrelated.ini", "[Form]\r\nTop=1\r\n");
+
+        EXPECT_EQ(folder.read("important.conf"), c.applied ? planted : important);
+        struct stat left {};
+        EXPECT_EQ(::lstat(copy.c_str(), &left) == 0, !c.applied);
     }
 }

@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -300,6 +302,42 @@ TEST(SpecialFolders, TheTemporaryFolderIsPrivateToTheUser) {
         constexpr uid_t nobody = 65534;
         ::chown((own + "-2").c_str(), nobody, nobody);
         EXPECT_EQ(GetTempFolder(), own + "-3/");
+    }
+}
+
+// A place for temporary files that is a link another user planted in a
+// sticky folder everyone may write would choose where the program makes its
+// folders and files: it is refused as the kernel protecting such folders
+// refuses it, while the user's own link is followed.
+TEST(SpecialFolders, APlaceThatIsALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+    constexpr uid_t nobody = 65534;
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        bool followed;
+    };
+    std::vector<Case> cases{{"our own link", ::geteuid(), true}};
+    // Only the superuser can give a link to someone else.
+    if (::geteuid() == 0) cases.push_back({"another user's link", nobody, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder shared, elsewhere;
+        ::chmod(shared.path().c_str(), 01777);
+        const std::string link = shared / "cache";
+        ASSERT_EQ(::symlink(elsewhere.path().c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        const std::string own = "quorvane-" + std::to_string(::geteuid());
+
+        const AnsiString made = PrivateFolderIn(link);
+        EXPECT_EQ(made, c.followed ? link + "/" + own + "/" : "");
+        if (!c.followed) {
+            EXPECT_EQ(GetLastOSError(), OSErrorCode::AccessDenied);
+        }
+        for (const std::string& tmpdir : {link, link + "/"}) {
+            const ScopedEnvironment variable("TMPDIR", tmpdir);
+            EXPECT_EQ(GetTempFolder().starts_with(link), c.followed) << tmpdir;
+        }
+        EXPECT_EQ(DirectoryExists(elsewhere / own), c.followed);
     }
 }
 

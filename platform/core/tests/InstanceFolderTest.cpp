@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,31 @@ private:
     std::string folder_;
 };
 
+std::string ownName() {
+    return "quorvane-" + std::to_string(::geteuid());
+}
+
+// Made as the program is loaded, so destroyed after any static made later,
+// as a window kept in a static is: as it goes it asks whether its folders are
+// the process's and takes its page out of each.
+struct ReaderAtTheEnd {
+    std::vector<std::string> folders;
+    ~ReaderAtTheEnd() {
+        for (const std::string& folder : folders) {
+            if (!IsInstanceTempFolder(folder)) std::_Exit(1);
+            std::remove((folder + "marrowind.htm").c_str());
+        }
+    }
+} readerAtTheEnd;
+
+std::vector<std::string> instanceFoldersIn(const std::string& place) {
+    std::vector<std::string> found;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(place + "/" + ownName(), missing))
+        found.push_back(entry.path().string());
+    return found;
+}
+
 TEST(InstanceFolder, EachProcessHasAFolderOfItsOwnAndOnlyThoseOfEndedOnesAreRemoved) {
     TestFolder base;
     ScopedEnvironment tmpdir("TMPDIR", base.path());
@@ -86,10 +113,6 @@ TEST(InstanceFolder, EachProcessHasAFolderOfItsOwnAndOnlyThoseOfEndedOnesAreRemo
     const AnsiString next = GetInstanceTempFolder().Folder;
     EXPECT_TRUE(DirectoryExists(next));
     EXPECT_FALSE(DirectoryExists(running.Folder()));
-}
-
-std::string ownName() {
-    return "quorvane-" + std::to_string(::geteuid());
 }
 
 TEST(InstanceFolder, AFolderLeftHalfMadeByAKilledStartIsRemovedByTheNext) {
@@ -170,6 +193,31 @@ TEST(InstanceFolder, TheTemporaryFolderComesFirstThenTheDesktopsRuntimeAndCacheF
     struct stat info {};
     ASSERT_EQ(::stat((home + "/.cache").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A folder held for each set of places, each with a page in it, and all of
+// them asked about last of all: the process's own end removes them once
+// they are empty, after that last static.
+TEST(InstanceFolder, AStaticThatGoesLastStillFindsItsFoldersWhichGoAfterIt) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestFolder base;
+    const std::vector<std::string> places = {base / "one", base / "two", base / "three"};
+    for (const std::string& place : places)
+        ::mkdir(place.c_str(), 0700);
+    EXPECT_EXIT(
+        {
+            // A walk through freed folders may run on forever.
+            ::alarm(60);
+            for (const std::string& place : places) {
+                const std::string folder = GetInstanceTempFolder({place}).Folder;
+                TestFolder::writeFile(folder + "marrowind.htm", "page");
+                readerAtTheEnd.folders.push_back(folder);
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    for (const std::string& place : places)
+        EXPECT_EQ(instanceFoldersIn(place), std::vector<std::string>{}) << place;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/win/Clipboard.h"
 
+#include "platform/core/CodePages.h"
 #include "platform/win/Bitmaps.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
@@ -19,6 +20,33 @@ public:
     void Clear() override { text.reset(); }
 
     std::optional<WideString> text;
+};
+
+// A desktop that says when its clipboard changed, as an X server does, and
+// counts how often its text was fetched.
+class CountingDesktopClipboard : public DesktopClipboard {
+public:
+    std::optional<WideString> GetText() override {
+        ++fetches;
+        return text;
+    }
+    void SetText(const WideString& newText) override {
+        DesktopClipboard::SetText(newText);
+        ++changes;
+    }
+    void Clear() override {
+        DesktopClipboard::Clear();
+        ++changes;
+    }
+    std::optional<std::uint64_t> ChangeCount() override { return changes; }
+
+    void copyElsewhere(const WideString& newText) {
+        text = newText;
+        ++changes;
+    }
+
+    int fetches = 0;
+    std::uint64_t changes = 0;
 };
 
 HWND const Window = reinterpret_cast<HWND>(0x1000);
@@ -60,6 +88,14 @@ protected:
     }
 
     std::shared_ptr<DesktopClipboard> desktop = std::make_shared<DesktopClipboard>();
+};
+
+class CountedClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetSystemClipboard(desktop); }
+    void TearDown() override { SetSystemClipboard(nullptr); }
+
+    std::shared_ptr<CountingDesktopClipboard> desktop = std::make_shared<CountingDesktopClipboard>();
 };
 
 } // namespace
@@ -154,6 +190,47 @@ TEST_F(ClipboardTest, OnlyTheOpenerMayChangeIt) {
     EXPECT_TRUE(CloseClipboard());
     EXPECT_EQ(GetOpenClipboardWindow(), nullptr);
     EXPECT_FALSE(desktop->text.has_value());
+}
+
+TEST_F(CountedClipboardTest, TheDesktopsTextIsFetchedOncePerChange) {
+    for (const WideString& copied : {WideString(u"from elsewhere"), WideString(u"again")}) {
+        SCOPED_TRACE(UTF8Encode(copied));
+        const int fetchesBefore = desktop->fetches;
+        desktop->copyElsewhere(copied);
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+        EXPECT_EQ(CountClipboardFormats(), 3);
+        for (int opening = 0; opening < 2; ++opening) {
+            ASSERT_TRUE(OpenClipboard(Window));
+            EXPECT_EQ(clipboardText<std::u16string>(CF_UNICODETEXT), copied);
+            CloseClipboard();
+        }
+        EXPECT_EQ(desktop->fetches, fetchesBefore + 1);
+    }
+}
+
+TEST_F(CountedClipboardTest, TheProgramsOwnCopyIsNotTakenForAnotherPrograms) {
+    const UINT format = RegisterClipboardFormatA("Editor Block");
+    ASSERT_TRUE(OpenClipboard(Window));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, textBlock(std::string("ours")));
+    SetClipboardData(format, textBlock(std::string("\x02ours")));
+    CloseClipboard();
+    EXPECT_EQ(desktop->text, u"ours");
+    const int fetchesAfterCopy = desktop->fetches;
+    EXPECT_TRUE(IsClipboardFormatAvailable(format));
+    EXPECT_EQ(desktop->fetches, fetchesAfterCopy);
+
+    // A desktop may tell of the program's own copy only later.
+    ++desktop->changes;
+    for (int question = 0; question < 2; ++question)
+        EXPECT_TRUE(IsClipboardFormatAvailable(format));
+    EXPECT_EQ(GetClipboardOwner(), Window);
+    EXPECT_EQ(desktop->fetches, fetchesAfterCopy + 1);
+
+    desktop->copyElsewhere(u"theirs");
+    EXPECT_FALSE(IsClipboardFormatAvailable(format));
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
 }
 
 TEST(GlobalMemory, MovableBlocksCountTheirLocks) {

@@ -121,6 +121,51 @@ TEST_F(PaintingTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
     EXPECT_EQ(pixel(5, 0), RGB(0, 80, 0));
 }
 
+// A colour of its own for each pixel of the window.
+COLORREF patternAt(int x, int y) {
+    return RGB(x * 5, y * 7, 100);
+}
+
+// Every way a scroll can go moves each pixel whose old and new places both
+// show; a child of a clip-children parent, left out of what its parent
+// shows and narrower than the scroll's step, splits the rows into runs that
+// must not overwrite each other.
+TEST_F(PaintingTest, ScrollWindowMovesEveryShownPixelWhicheverWayItScrolls) {
+    const TRect client{0, 0, 40, 30}, child{15, 8, 18, 11};
+    for (const bool withChild : {false, true})
+        for (const auto& [dx, dy] : {std::pair{0, -10}, std::pair{0, 10}, std::pair{-7, 0}, std::pair{7, 0},
+                                     std::pair{5, -6}, std::pair{-5, 6}, std::pair{6, 4}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "by " << dx << "," << dy << (withChild ? " beside a child" : ""));
+            HWND hole = nullptr;
+            if (withChild) {
+                SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPCHILDREN);
+                hole = Create("child", WS_CHILD | WS_VISIBLE, window, child);
+                ProcessMessages();
+            }
+            HDC dc = GetDC(window);
+            for (int y = 0; y < client.Bottom; ++y)
+                for (int x = 0; x < client.Right; ++x)
+                    SetPixel(dc, x, y, patternAt(x, y));
+            ReleaseDC(window, dc);
+            // Children stay where they are when a scroll rectangle is given.
+            ScrollWindow(window, dx, dy, &client, nullptr);
+            const std::shared_ptr<PixelSurface> pixels = CaptureWindowPixels(window, true);
+            const auto shown = [&](int x, int y) {
+                return RectContains(client, {x, y}) && !(withChild && RectContains(child, {x, y}));
+            };
+            int wrong = 0;
+            for (int y = 0; y < client.Bottom; ++y)
+                for (int x = 0; x < client.Right; ++x)
+                    if (shown(x, y) && shown(x - dx, y - dy))
+                        wrong += ColorRefFromPixel(pixels->At(x, y)) != patternAt(x - dx, y - dy);
+            EXPECT_EQ(wrong, 0);
+            if (hole) DestroyWindow(hole);
+            SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) & ~WS_CLIPCHILDREN);
+            ProcessMessages();
+        }
+}
+
 TEST_F(PaintingTest, ChildrenAreClippedOutOfAClipChildrenParent) {
     SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPCHILDREN);
     HWND child = Create("child", WS_CHILD | WS_VISIBLE, window, {0, 0, 10, 10});

@@ -119,6 +119,18 @@ TEST(SystemVersion, AnNtFiveOnePlatformUnlessATestFixesAnother) {
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
+// The names are the kernel's own, whole: the release and version keep what
+// the service-pack text cuts off.
+TEST(SystemVersion, TheKernelNamesAreUnamesWhole) {
+    utsname kernel{};
+    ASSERT_EQ(uname(&kernel), 0);
+    const KernelNames names = GetKernelNames();
+    EXPECT_EQ(names.Name, kernel.sysname);
+    EXPECT_EQ(names.Release, kernel.release);
+    EXPECT_EQ(names.Version, kernel.version);
+    EXPECT_FALSE(names.Version.empty());
+}
+
 TEST(SystemMemory, StatusComesFromTheKernel) {
     MEMORYSTATUS status;
     status.dwLength = 32;
