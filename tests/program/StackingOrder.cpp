@@ -31,7 +31,8 @@ std::optional<std::string> ShownPopUpOfSize(const std::string& Display, int Widt
 }
 
 bool AskWindowManagerToClose(const std::string& Display, const std::string& Window) {
-    ::Display* connection = XOpenDisplay(Display.c_str());
+    const QuietConnection quiet(Display);
+    ::Display* connection = quiet.get();
     if (!connection) return false;
     constexpr long fromAPager = 2;
     XEvent request{};
@@ -43,7 +44,6 @@ bool AskWindowManagerToClose(const std::string& Display, const std::string& Wind
     request.xclient.data.l[1] = fromAPager;
     XSendEvent(connection, DefaultRootWindow(connection), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XCloseDisplay(connection);
     return true;
 }
 

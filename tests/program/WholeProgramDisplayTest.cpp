@@ -780,12 +780,15 @@ TEST_F(WholeProgramDisplayTest, AWindowManagersCloseTheMomentTheWindowComesUpEnd
 // The window manager's close, asked for the moment the main window has come
 // up, ends the program at every start: the first close is never lost, after
 // a start ended by its close or after one killed once its window came up.
+// The starts share one folder, as a user's do: each after the first reads
+// the settings the one before wrote as it closed; and the splash and the
+// caption's flight take their time, as they do for a user.
 TEST_F(WholeProgramDisplayTest, TheWindowManagersFirstCloseEndsEveryStart) {
     if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
     constexpr int starts = 30;
     constexpr int killedBeforeEvery = 3;
     constexpr std::chrono::seconds closeTimeout{10};
-    DisplayedProgram program(folder.Path(), {.WindowManager = true});
+    DisplayedProgram program(folder.Path(), {.WindowManager = true, .Pauses = true});
     ASSERT_TRUE(program.Started());
     std::vector<int> lost;
     for (int start = 1; start <= starts; ++start) {
