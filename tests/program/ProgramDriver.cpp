@@ -30,7 +30,6 @@ namespace {
 // What makes up the program: it must run with these alone.
 const std::vector<std::string> programItems = {
     "Quorvane", "quorvane-webengine.so", "demo.zelk", "Scripts", "Lang", "Help", "Color"};
-constexpr const char* windowCaption = "^Quorvane v2\\.0$";
 constexpr const char* chosenLanguage = "Chosen.lng";
 
 // The program folder's items copied to `Target` as `Setup` says; a missing
@@ -115,7 +114,7 @@ bool isInk(const Rgb& Colour) {
 // ---- The program on its X server ----
 
 DisplayedProgram::DisplayedProgram(const std::filesystem::path& Folder, const ProgramSetup& Setup)
-    : folder_(Folder) {
+    : folder_(Folder), setup_(Setup) {
     prepareCopy(Folder, Setup);
     if (server_.Display().empty()) return;
     if (Setup.WindowManager && !(windowManager_ = StartWindowManager(server_.Display(), Folder))) return;
@@ -150,6 +149,13 @@ std::unique_ptr<ChildProcess> DisplayedProgram::startCopy(const std::filesystem:
         (Folder / "errors.txt").string());
 }
 
+bool DisplayedProgram::StartAgain() {
+    if (!program_) return false;
+    program_.reset();
+    program_ = startCopy(folder_, setup_);
+    return program_->Started();
+}
+
 bool DisplayedProgram::StartAnotherCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup) {
     if (!Started()) return false;
     prepareCopy(Folder, Setup);
@@ -165,9 +171,13 @@ bool DisplayedProgram::Started() const {
 
 bool DisplayedProgram::FindWindow() {
     const std::optional<std::string> found =
-        FocusShownWindow(server_.Display(), windowCaption, mainWindowMinimum.cy / 2, startTimeout);
+        FocusShownWindow(server_.Display(), mainCaption, mainWindowMinimum.cy / 2, startTimeout);
     window_ = found.value_or("");
     return found.has_value();
+}
+
+std::optional<std::string> DisplayedProgram::ShownMainWindow() {
+    return ::ShownWindow(server_.Display(), mainCaption, mainWindowMinimum.cy / 2, startTimeout);
 }
 
 void DisplayedProgram::Click(TPoint Screen, int Clicks) {
@@ -395,7 +405,7 @@ bool DisplayedProgram::KeepsSeeing(const std::string& Name, const std::function<
 
 // Asked in a tight loop: a window that has the focus only a moment is seen.
 bool DisplayedProgram::CloseOnceFocused() {
-    const std::regex caption(windowCaption);
+    const std::regex caption(mainCaption);
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string active = xdotool({"getactivewindow", "getwindowname"}).value_or("");
@@ -405,8 +415,12 @@ bool DisplayedProgram::CloseOnceFocused() {
     return false;
 }
 
-bool DisplayedProgram::Ended() {
-    return program_->WaitForExit(settleTimeout);
+bool DisplayedProgram::Ended(std::chrono::seconds Limit) {
+    return program_->WaitForExit(Limit);
+}
+
+void DisplayedProgram::Kill() {
+    program_->Stop();
 }
 
 std::string DisplayedProgram::SettingsFile() const {

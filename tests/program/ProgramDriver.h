@@ -34,6 +34,8 @@ struct Rgb {
 inline const std::filesystem::path programFolder = QUORVANE_PROGRAM_FOLDER;
 inline const std::filesystem::path screenshots = QUORVANE_SCREENSHOTS_DIR;
 constexpr const char* libraryName = "tests.zelk";
+// The main window's caption, as xdotool searches for it.
+constexpr const char* mainCaption = "^Quorvane v2\\.0$";
 // Tall enough for the colour page to show its zoom box whole.
 inline const TRect windowBounds{40, 4, 40 + 860, 4 + 760};
 constexpr const char* screenSize = "1024x768x24";
@@ -85,6 +87,9 @@ public:
     DisplayedProgram& operator=(const DisplayedProgram&) = delete;
 
     bool Started() const;
+    // The program started again from its folder, once the last start has ended
+    // (or been ended).
+    bool StartAgain();
     // Another copy of the program, in `Folder` set up as `Setup` says (its
     // window manager aside), started on the same display.
     bool StartAnotherCopy(const std::filesystem::path& Folder, const ProgramSetup& Setup);
@@ -93,6 +98,9 @@ public:
     bool FindWindow();
     // That window's id, once found.
     const std::string& Window() const { return window_; }
+    // The main window's X window once it is shown, as the user sees it come
+    // up: its input focus left to the window manager.
+    std::optional<std::string> ShownMainWindow();
 
     void Click(TPoint Screen, int Clicks = 1);
     void MoveMouse(TPoint Screen);
@@ -155,7 +163,9 @@ public:
     // The window manager's close (Alt+F4) given the moment a window captioned
     // as the main window takes the focus; false when none did.
     bool CloseOnceFocused();
-    bool Ended();
+    bool Ended(std::chrono::seconds Limit = settleTimeout);
+    // Ends the program as the system does a process it kills.
+    void Kill();
     std::string SettingsFile() const;
     std::vector<std::string> FilesLeftInTemporaryFolder() const;
     std::string Errors() const;
@@ -171,6 +181,7 @@ private:
     std::optional<TRect> shownWindowOfWidth(int Width);
 
     std::filesystem::path folder_;
+    ProgramSetup setup_;
     PrivateXServer server_{screenSize};
     std::unique_ptr<ChildProcess> windowManager_;
     std::unique_ptr<ChildProcess> program_;

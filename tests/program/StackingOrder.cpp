@@ -30,6 +30,23 @@ std::optional<std::string> ShownPopUpOfSize(const std::string& Display, int Widt
     return std::nullopt;
 }
 
+bool AskWindowManagerToClose(const std::string& Display, const std::string& Window) {
+    const QuietConnection quiet(Display);
+    ::Display* connection = quiet.get();
+    if (!connection) return false;
+    constexpr long fromAPager = 2;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = std::strtoul(Window.c_str(), nullptr, 0);
+    request.xclient.message_type = XInternAtom(connection, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = fromAPager;
+    XSendEvent(connection, DefaultRootWindow(connection), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    return true;
+}
+
 // Shown once the manager has framed and mapped it.
 OtherProgramsWindow::OtherProgramsWindow(const std::string& Display, int Width, int Height)
     : connection_(XOpenDisplay(Display.c_str())) {

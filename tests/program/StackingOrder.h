@@ -1,8 +1,8 @@
 // Where windows lie in an X display's stacking order, as the server has it:
 // among the root window's children, the window manager's frames and the
-// unmanaged windows (splashes, menus) lie in one order, bottom to top. Kept
-// apart from the platform's headers, whose names the X headers' macros would
-// clash with.
+// unmanaged windows (splashes, menus) lie in one order, bottom to top; and
+// what other programs ask of the window manager. Kept apart from the
+// platform's headers, whose names the X headers' macros would clash with.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,12 @@ std::vector<std::optional<std::size_t>> StackingPlaces(const std::string& Displa
                                                        const std::vector<std::string>& Windows);
 // The id of a shown unmanaged window of that size, if one is there.
 std::optional<std::string> ShownPopUpOfSize(const std::string& Display, int Width, int Height);
+
+// Asks the window manager to close `Window` as a window list does
+// (_NET_CLOSE_WINDOW): the manager sends it WM_DELETE_WINDOW, as it does for
+// the user's Alt+F4 or the frame's close button. False when the display
+// cannot be opened.
+bool AskWindowManagerToClose(const std::string& Display, const std::string& Window);
 
 // A plain window of another program, which the window manager frames and
 // stacks with ours, shown from its making until it goes.

@@ -777,6 +777,37 @@ TEST_F(WholeProgramDisplayTest, AWindowManagersCloseTheMomentTheWindowComesUpEnd
     EXPECT_TRUE(program.Ended()) << "the close was lost";
 }
 
+// The window manager's close, asked for the moment the main window has come
+// up, ends the program at every start: the first close is never lost, after
+// a start ended by its close or after one killed once its window came up.
+// The starts share one folder, as a user's do: each after the first reads
+// the settings the one before wrote as it closed; and the splash and the
+// caption's flight take their time, as they do for a user.
+TEST_F(WholeProgramDisplayTest, TheWindowManagersFirstCloseEndsEveryStart) {
+    if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    constexpr int starts = 30;
+    constexpr int killedBeforeEvery = 3;
+    constexpr std::chrono::seconds closeTimeout{10};
+    DisplayedProgram program(folder.Path(), {.WindowManager = true, .Pauses = true});
+    ASSERT_TRUE(program.Started());
+    std::vector<int> lost;
+    for (int start = 1; start <= starts; ++start) {
+        if (start % killedBeforeEvery == 0) {
+            ASSERT_TRUE(program.ShownMainWindow()) << program.Errors();
+            program.Kill();
+            ASSERT_TRUE(program.WindowGone(mainCaption));
+            ASSERT_TRUE(program.StartAgain());
+        }
+        const std::optional<std::string> window = program.ShownMainWindow();
+        ASSERT_TRUE(window) << "start " << start << ": no main window" << program.Errors();
+        ASSERT_TRUE(AskWindowManagerToClose(program.Display(), *window));
+        if (!program.Ended(closeTimeout)) lost.push_back(start);
+        ASSERT_TRUE(start == starts || program.StartAgain());
+    }
+    EXPECT_TRUE(lost.empty()) << "the first close was lost in " << lost.size() << " of " << starts
+                              << " starts, the first of them start " << (lost.empty() ? 0 : lost.front());
+}
+
 // The magnifier's lens at the screen's top right, where the zoom button opens it.
 class LensOnScreen {
 public:

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -286,11 +287,13 @@ inline std::optional<std::string> RunOnDisplay(const std::string& display,
 }
 
 // The id of a shown top-level window named after `pattern`, at least
-// `minimumHeight` tall, once it has taken the input focus; nothing when none
-// did within `limit`. A window opening may first fly its caption out as a
-// window of the same name, only a caption tall, that is gone a moment later.
-inline std::optional<std::string> FocusShownWindow(const std::string& display, const std::string& pattern,
-                                                   int minimumHeight, std::chrono::seconds limit) {
+// `minimumHeight` tall, once one is there; `accept` may still turn it down
+// (and the search goes on). Nothing when none came within `limit`. A window
+// opening may first fly its caption out as a window of the same name, only
+// a caption tall, that is gone a moment later.
+inline std::optional<std::string> ShownWindow(
+    const std::string& display, const std::string& pattern, int minimumHeight, std::chrono::seconds limit,
+    const std::function<bool(const std::string& window)>& accept = [](const std::string&) { return true; }) {
     using namespace std::chrono;
     constexpr auto retryInterval = milliseconds(50);
     const auto deadline = steady_clock::now() + limit;
@@ -309,8 +312,18 @@ inline std::optional<std::string> FocusShownWindow(const std::string& display, c
             xdotool({"search", "--sync", "--onlyvisible", "--name", pattern});
         std::istringstream windows(found.value_or(""));
         for (std::string window; std::getline(windows, window);)
-            if (tallEnough(window) && xdotool({"windowfocus", "--sync", window})) return window;
+            if (tallEnough(window) && accept(window)) return window;
         std::this_thread::sleep_for(retryInterval);
     }
     return std::nullopt;
+}
+
+// The same window once it has taken the input focus.
+inline std::optional<std::string> FocusShownWindow(const std::string& display, const std::string& pattern,
+                                                   int minimumHeight, std::chrono::seconds limit) {
+    return ShownWindow(display, pattern, minimumHeight, limit, [&](const std::string& window) {
+        return RunOnDisplay(display, {"timeout", std::to_string(limit.count()), "xdotool", "windowfocus",
+                                      "--sync", window})
+            .has_value();
+    });
 }
