@@ -249,16 +249,14 @@ bool DisplayedProgram::popUpClosed(std::size_t Before) {
     return true;
 }
 
+// A search is tried again until the deadline: xdotool gives up on it when a
+// window it looks at goes meanwhile, as the splash and the caption's flight do.
 bool DisplayedProgram::FocusWindow(const std::string& Caption) {
-    const std::optional<std::string> found = ShownWindow(Caption);
-    return found && xdotool({"windowfocus", "--sync", *found}).has_value();
+    return FocusShownWindow(server_.Display(), Caption, 0, startTimeout).has_value();
 }
 
 std::optional<std::string> DisplayedProgram::ShownWindow(const std::string& Caption) {
-    const std::optional<std::string> found =
-        xdotool({"search", "--sync", "--onlyvisible", "--name", Caption}, startTimeout);
-    if (!found || found->empty()) return std::nullopt;
-    return found->substr(0, found->find('\n'));
+    return ::ShownWindow(server_.Display(), Caption, 0, startTimeout);
 }
 
 std::optional<TRect> DisplayedProgram::WindowBounds(const std::string& Caption) {
