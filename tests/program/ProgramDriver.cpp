@@ -299,19 +299,23 @@ std::optional<TRect> DisplayedProgram::WindowOfWidth(int Width) {
 }
 
 bool DisplayedProgram::WindowOfWidthGone(int Width) {
-    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!shownWindowOfWidth(Width)) return true;
-        std::this_thread::sleep_for(pollInterval);
-    }
-    return false;
+    return seenGone([&] { return shownWindowOfWidth(Width).has_value(); });
 }
 
 bool DisplayedProgram::WindowGone(const std::string& Caption) {
-    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return seenGone([&] {
         const std::optional<std::string> found = xdotool({"search", "--onlyvisible", "--name", Caption});
-        if (!found || found->empty()) return true;
+        return found && !found->empty();
+    });
+}
+
+// Gone once two looks in a row find nothing: a look also finds nothing when
+// xdotool gives up because a window it looked at went meanwhile.
+bool DisplayedProgram::seenGone(const std::function<bool()>& Shown) {
+    const auto deadline = std::chrono::steady_clock::now() + settleTimeout;
+    for (int absentInARow = 0; std::chrono::steady_clock::now() < deadline;) {
+        absentInARow = Shown() ? 0 : absentInARow + 1;
+        if (absentInARow == 2) return true;
         std::this_thread::sleep_for(pollInterval);
     }
     return false;

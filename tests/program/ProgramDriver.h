@@ -179,6 +179,7 @@ private:
     bool popUpOpened(std::size_t Before);
     bool popUpClosed(std::size_t Before);
     std::optional<TRect> shownWindowOfWidth(int Width);
+    bool seenGone(const std::function<bool()>& Shown);
 
     std::filesystem::path folder_;
     ProgramSetup setup_;
