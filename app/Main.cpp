@@ -85,12 +85,12 @@ AnsiString linkTarget(const AnsiString& Text) {
 // The form's component classes that their own units leave unregistered, or
 // whose units nothing else would link in.
 void registerComponentClasses() {
-    for (TClass component : {ClassOf<TSynJScriptSyn>(), ClassOf<TSynHTMLSyn>(), ClassOf<TColorPickerButton>(),
-                             ClassOf<TScrollBox>(), ClassOf<TRxSpinEdit>(), ClassOf<TRxPopupMenu>(),
-                             ClassOf<TTntMainMenu>(), ClassOf<TTntMenuItem>(),
-                             ClassOf<TTntStatusBar>(), ClassOf<TTntLabel>(), ClassOf<TTntPanel>(),
-                             ClassOf<TTntPageControl>(), ClassOf<TTntTabSheet>(), ClassOf<TTntCheckBox>(), ClassOf<TTntMemo>(),
-                             ClassOf<TTntEdit>(), ClassOf<TTntButton>(), ClassOf<TTntGroupBox>(), ClassOf<TglSplitter>()})
+    for (TClass component :
+         {ClassOf<TSynJScriptSyn>(), ClassOf<TSynHTMLSyn>(), ClassOf<TColorPickerButton>(),
+          ClassOf<TScrollBox>(), ClassOf<TRxSpinEdit>(), ClassOf<TRxPopupMenu>(), ClassOf<TTntMainMenu>(),
+          ClassOf<TTntMenuItem>(), ClassOf<TTntStatusBar>(), ClassOf<TTntLabel>(), ClassOf<TTntPanel>(),
+          ClassOf<TTntPageControl>(), ClassOf<TTntTabSheet>(), ClassOf<TTntCheckBox>(), ClassOf<TTntMemo>(),
+          ClassOf<TTntEdit>(), ClassOf<TTntButton>(), ClassOf<TTntGroupBox>(), ClassOf<TglSplitter>()})
         if (!GetClass(component->ClassName())) RegisterClass(component);
 }
 
@@ -189,7 +189,7 @@ const TClass mainFormClass = DescribeClass<TMainForm, TForm>([](TClassBuilder<TM
     FIELD(RxPopupMenu1);
     FIELD(Timer1);
 #undef FIELD
-#define COLOUR_PAGE_FIELD(Class, Name) c.Field(#Name, static_cast<Class* TMainForm::*>(&TMainForm::Name));
+#define COLOUR_PAGE_FIELD(Class, Name) c.Field(#Name, static_cast<Class * TMainForm::*>(&TMainForm::Name));
     QUORVANE_COLOR_TAB_CONTROLS(COLOUR_PAGE_FIELD)
 #undef COLOUR_PAGE_FIELD
     c.Method("FormCreate", &TMainForm::FormCreate);
@@ -398,8 +398,7 @@ void TMainForm::finishWindow() {
 // nowhere else: the user is told why, and it goes on without them.
 AnsiString TMainForm::takeTemporaryFolder() {
     const TInstanceTempFolder temporary = GetInstanceTempFolder();
-    if (temporary.Folder.empty())
-        ShowProgramBox(NoTemporaryFolderText(temporary.Refused), MB_ICONWARNING);
+    if (temporary.Folder.empty()) ShowProgramBox(NoTemporaryFolderText(temporary.Refused), MB_ICONWARNING);
     return temporary.Folder;
 }
 
@@ -474,13 +473,19 @@ void TMainForm::SelectTitleBox(TObject*) {
     const Integer index = TitleBox->ItemIndex();
     if (index >= 0 && static_cast<std::size_t>(index) + 1 < rows_.size()) showScript(index + 1);
     WizardAction(this);
-    if (AttachedFiles->Count() > 0) {
-        TStringList names;
-        for (const AnsiString& name : CopyAttachedFiles(AppDir, TempDir, *AttachedFiles))
-            names.Add(name);
-        FilesMemo->Lines()->Assign(&names);
-    }
+    if (AttachedFiles->Count() > 0) copyAttachedFiles();
     PageBrowse(this);
+}
+
+// Every name goes to the files list, whatever the temporary folder took; the
+// files it would not take are told at once, so that the page is still composed.
+void TMainForm::copyAttachedFiles() {
+    const TAttachedCopies copies = CopyAttachedFiles(AppDir, TempDir, *AttachedFiles);
+    TStringList names;
+    for (const AnsiString& name : copies.Names)
+        names.Add(name);
+    FilesMemo->Lines()->Assign(&names);
+    if (!copies.NotWritten.empty()) Application->ShowException(EWriteError(copies.NotWrittenText()));
 }
 
 // Only what the editors show goes: with no title chosen the templates, wizard

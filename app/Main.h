@@ -380,6 +380,7 @@ private:
     void fillTitleBox();
     void showScript(Integer Row);
     void clearScript();
+    void copyAttachedFiles();
     void openLink(const ENLINK& Link);
 
     // ---- Language and settings (MainLanguage.cpp, MainSettings.cpp, MainMenus.cpp) ----

@@ -7,27 +7,18 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
-#include <optional>
-
 namespace {
 
 AnsiString listFileName(const AnsiString& TempDir) {
     return TempDir + AttachedListFile;
 }
 
-// A file that could not be written into the temporary folder, and why.
-struct TNotWritten {
-    AnsiString File;
-    AnsiString Reason;
-};
-
 // Taken at once: the system's last error holds the reason only until the next call.
 TNotWritten notWritten(const AnsiString& File) {
     return {File, SysErrorMessage(GetLastOSError())};
 }
 
-// A missing file is simply not shown; one the folder would not take is
-// named should the list not be written either.
+// A missing file is simply not shown; one the folder would not take is named.
 void copyAttachedFile(const AnsiString& Source, const AnsiString& Target,
                       std::vector<TNotWritten>& NotCopied) {
     if (CopyAsOwnFile(Source, Target)) return;
@@ -35,30 +26,32 @@ void copyAttachedFile(const AnsiString& Source, const AnsiString& Target,
     if (FileExists(Source)) NotCopied.push_back(failure);
 }
 
-// The list's lines, CR LF after each; empty when the whole list was written.
-std::optional<TNotWritten> saveAttachedList(const AnsiString& FileName, const TStrings& List) {
+// The list's lines, CR LF after each; a list the folder would not take whole is named.
+void saveAttachedList(const AnsiString& FileName, const TStrings& List,
+                      std::vector<TNotWritten>& NotWritten) {
     const AnsiString text = List.Text();
     const THandle file = FileCreate(FileName);
-    if (file == InvalidHandle) return notWritten(FileName);
-    std::optional<TNotWritten> failure;
+    if (file == InvalidHandle) {
+        NotWritten.push_back(notWritten(FileName));
+        return;
+    }
     if (FileWrite(file, text.data(), static_cast<Cardinal>(text.size())) != static_cast<Integer>(text.size()))
-        failure = notWritten(FileName);
+        NotWritten.push_back(notWritten(FileName));
     FileClose(file);
-    return failure;
-}
-
-// A list the folder refused is told with the copies it refused before.
-void saveOrTell(const AnsiString& FileName, const TStrings& List, std::vector<TNotWritten>& NotCopied) {
-    std::optional<TNotWritten> failure = saveAttachedList(FileName, List);
-    if (!failure) return;
-    NotCopied.push_back(*failure);
-    AnsiString text = WideToAnsi(MessNotCopied);
-    for (const TNotWritten& file : NotCopied)
-        text += "\n" + file.File + ": " + file.Reason;
-    throw EWriteError(text);
 }
 
 } // namespace
+
+AnsiString TAttachedCopies::NotWrittenText() const {
+    AnsiString text = WideToAnsi(MessNotCopied);
+    for (const TNotWritten& file : NotWritten)
+        text += "\n" + file.File + ": " + file.Reason;
+    return text;
+}
+
+void TAttachedCopies::TellNotWritten() const {
+    if (!NotWritten.empty()) throw EWriteError(NotWrittenText());
+}
 
 AnsiString TemporaryFolder() {
     return GetInstanceTempFolder().Folder;
@@ -79,30 +72,28 @@ bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target) {
     return CopyFile(Source, Target, false) && FileSetAttr(Target, FileGetAttr(Target) & ~faReadOnly);
 }
 
-std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
-                                          const TStrings& Entries) {
+TAttachedCopies CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
+                                  const TStrings& Entries) {
     const bool copying = HasTemporaryFolder(TempDir);
-    std::vector<AnsiString> names;
+    TAttachedCopies copies;
     TStringList list;
-    std::vector<TNotWritten> notCopied;
     for (Integer i = 0; i < Entries.Count(); ++i) {
         const AnsiString entry = Entries[i];
         const AnsiString source = AttachedFilePath(AppDir, entry);
         if (source.empty()) continue;
         const AnsiString name = BareName(entry);
-        names.push_back(name);
+        copies.Names.push_back(name);
         list.Add(name);
-        if (copying) copyAttachedFile(source, TempDir + name, notCopied);
+        if (copying) copyAttachedFile(source, TempDir + name, copies.NotWritten);
     }
-    if (!copying || Entries.Count() == 0) return names;
-    saveOrTell(listFileName(TempDir), list, notCopied);
-    return names;
+    if (copying && Entries.Count() > 0) saveAttachedList(listFileName(TempDir), list, copies.NotWritten);
+    return copies;
 }
 
 void CopyChosenFile(const AnsiString& Source, const AnsiString& TempDir, const AnsiString& OldName) {
     const AnsiString name = BareName(Source);
-    std::vector<TNotWritten> notCopied;
-    if (!name.empty()) copyAttachedFile(Source, TempDir + name, notCopied);
+    TAttachedCopies copies;
+    if (!name.empty()) copyAttachedFile(Source, TempDir + name, copies.NotWritten);
     const AnsiString listName = listFileName(TempDir);
     TStringList list;
     if (FileExists(listName)) list.LoadFromFile(listName);
@@ -111,7 +102,8 @@ void CopyChosenFile(const AnsiString& Source, const AnsiString& TempDir, const A
     const AnsiString oldCopy = BareName(OldName);
     if (!oldCopy.empty() && oldCopy != name && FileExists(TempDir + oldCopy)) DeleteFile(TempDir + oldCopy);
     if (!name.empty()) list.Add(name);
-    saveOrTell(listName, list, notCopied);
+    saveAttachedList(listName, list, copies.NotWritten);
+    copies.TellNotWritten();
 }
 
 void DeleteAttachedFiles(const AnsiString& TempDir) {

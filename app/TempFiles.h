@@ -33,22 +33,41 @@ WideString NoTemporaryFolderText(const std::vector<TRefusedPlace>& Refused);
 // replaced; the reason of a failure is left in GetLastOSError().
 bool CopyAsOwnFile(const AnsiString& Source, const AnsiString& Target);
 
+// A file that could not be written into the temporary folder, and why.
+struct TNotWritten {
+    AnsiString File;
+    AnsiString Reason;
+};
+
+// What copying a script's attached files came to.
+struct TAttachedCopies {
+    // The bare names, in entry order, of the files that may be attached.
+    std::vector<AnsiString> Names;
+    // The copies and the list the folder would not take.
+    std::vector<TNotWritten> NotWritten;
+
+    // MessNotCopied and a line "file: reason" for each file not written.
+    AnsiString NotWrittenText() const;
+    // Raises EWriteError with that text; nothing when every file was written.
+    void TellNotWritten() const;
+};
+
 // Copies the file each entry names below AppDir (AttachedFilePath) to
 // TempDir + its bare name for every entry that may be attached (a failed copy
-// is ignored, the name is still listed) and returns the bare names in entry
-// order; saves them as "Att.lst" (CR LF after each line) when Entries is not
-// empty. Without the temporary folder only the names are returned. A list
-// that cannot be written raises EWriteError with MessNotCopied and a line
-// "file: reason" for each copy the folder would not take and for the list.
-std::vector<AnsiString> CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
-                                          const TStrings& Entries);
+// is still listed) and saves the bare names as "Att.lst" (CR LF after each
+// line) when Entries is not empty. Without the temporary folder only the
+// names are given. A file that does not exist is simply not shown; a copy or
+// a list the folder would not take is kept, with its reason, to be told.
+TAttachedCopies CopyAttachedFiles(const AnsiString& AppDir, const AnsiString& TempDir,
+                                  const TStrings& Entries);
 
 // The choice of the wizard's file row: Source copied to TempDir under its
 // bare name, and "Att.lst" naming that copy once, and no longer the row's
 // previous one (OldName, as listed), whose copy goes unless it is the same
 // file. A row left empty names no copy: an empty line would name the
-// temporary folder itself. A copy that fails is simply not shown; a list
-// that cannot be written raises EWriteError as CopyAttachedFiles does.
+// temporary folder itself. A copy or a list the folder would not take
+// raises EWriteError as TAttachedCopies::TellNotWritten does, once the list
+// is written as far as it can be.
 void CopyChosenFile(const AnsiString& Source, const AnsiString& TempDir, const AnsiString& OldName);
 
 // Deletes the files "Att.lst" names (by their bare names) and the list

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 
 namespace {
 
@@ -373,10 +372,19 @@ TRowLength TSynWordWrapPlugin::rowLength(TRowIndex Row) const {
     return rowLengths_[Row < gapStart() ? Row : Row + gapRows_];
 }
 
-// The first line whose rows reach Row (1-based).
+// The first line whose rows reach Row (1-based); rowsThrough grows with the line, so a binary
+// search finds it.
 TLineIndex TSynWordWrapPlugin::lineOfRow(Integer Row) const {
-    const auto lines = std::views::iota(TLineIndex{0}, static_cast<TLineIndex>(lineCount_));
-    return *std::ranges::partition_point(lines, [&](TLineIndex Line) { return rowsThrough(Line) < Row; });
+    TLineIndex first = 0;
+    TLineIndex last = static_cast<TLineIndex>(lineCount_);
+    while (first < last) {
+        const TLineIndex middle = first + (last - first) / 2;
+        if (rowsThrough(middle) < Row)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
 }
 
 void TSynWordWrapPlugin::checkLineRange(TLineIndex Index, Integer Count) const {

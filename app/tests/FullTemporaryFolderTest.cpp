@@ -5,7 +5,6 @@
 
 #include "gl/glGrBox.h"
 #include "platform/core/SysUtils.h"
-#include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBars.h"
 #include "platform/win/Messages.h"
@@ -13,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace {
@@ -43,30 +43,18 @@ private:
 class FullTemporaryFolderTest : public WizardFixture {
 protected:
     // A library of one script with a picture of the program folder and a
-    // file that is not there, opened through the open dialog.
+    // file that is not there.
     void openLibraryWithAttachedFiles() {
-        sqlite2test::DatabaseWriter writer;
-        writer.addTable(
-            "MarrowindScript",
-            "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
-            "Description, Files)",
-            {{1,
-              {"1", "", "Pictures", "Tiles", "", "", "<img src=\"tile.gif\">", "", "",
-               "\\Scripts\\Images\\tile.gif\r\n\\Scripts\\Images\\missing.gif"}}});
-        WriteFile(scratch / "library.zelk", writer.image());
-        backend.AnswerFileDialog({AnsiToWide(scratch / "library.zelk")});
-        form->MenuOpen1Click(form->OpenButton);
-    }
-    void clickTitle(Integer Index) {
-        RECT item{};
-        SendMessageA(form->TitleBox->Handle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&item));
-        backend.Click(form->TitleBox->Handle(), POINT{item.Left + 5, (item.Top + item.Bottom) / 2});
-        HeadlessBackend::ProcessMessages();
+        openLibrary({{.Title = "Tiles",
+                      .Files = "\\Scripts\\Images\\tile.gif\r\n\\Scripts\\Images\\missing.gif",
+                      .Body = "<img src=\"tile.gif\">",
+                      .Effect = "Pictures"}});
     }
 };
 
 // The copy of the picture and the list are named, each with the reason; the
-// missing file, which is simply not shown, is not.
+// missing file, which is simply not shown, is not. The page, composed all the
+// same, is refused too, and told in a box of its own.
 TEST_F(FullTemporaryFolderTest, AttachedFilesThatCannotBeWrittenAreToldByFileAndReason) {
     openLibraryWithAttachedFiles();
     ASSERT_EQ(form->TitleBox->Items()->Count(), 1);
@@ -77,10 +65,12 @@ TEST_F(FullTemporaryFolderTest, AttachedFilesThatCannotBeWrittenAreToldByFileAnd
     }
     const std::string reason = SysErrorMessage(OSErrorFromErrno(EFBIG));
     ASSERT_FALSE(reason.empty());
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(WideToAnsi(boxes[0].text), "These files could not be written to the temporary folder:\n" +
                                              tempDir + "tile.gif: " + reason + "\n" + tempDir +
                                              "Att.lst: " + reason + ".");
+    EXPECT_EQ(WideToAnsi(boxes[1].text),
+              "Cannot write the page \"" + tempDir + "marrowind.htm\". " + reason + ".");
 
     // With room again the same choice copies and lists the files without a word.
     boxes.clear();
@@ -88,6 +78,22 @@ TEST_F(FullTemporaryFolderTest, AttachedFilesThatCannotBeWrittenAreToldByFileAnd
     clickTitle(0);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(attachedList(), "tile.gif\r\nmissing.gif\r\n");
+}
+
+// A copy the folder refuses while the list and the page are written: the
+// page shows without the picture, and the user is told which file is
+// missing and why.
+TEST_F(FullTemporaryFolderTest, ACopyTheFolderRefusesIsToldThoughTheListAndThePageAreWritten) {
+    openLibraryWithAttachedFiles();
+    std::filesystem::create_directory(tempDir + "tile.gif");
+    boxes.clear();
+    clickTitle(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(WideToAnsi(boxes[0].text), "These files could not be written to the temporary folder:\n" +
+                                             tempDir + "tile.gif: Access is denied.");
+    EXPECT_EQ(attachedList(), "tile.gif\r\nmissing.gif\r\n");
+    EXPECT_EQ(form->FilesMemo->Lines()->Text(), "tile.gif\r\nmissing.gif\r\n");
+    EXPECT_NE(page().find("<img src=\"tile.gif\">"), std::string::npos);
 }
 
 // The same for a file chosen in the wizard's file row: its copy and the

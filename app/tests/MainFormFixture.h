@@ -5,12 +5,18 @@
 #pragma once
 
 #include "ScratchFolder.h"
+#include "ScriptLibrary.h"
 
 #include "app/LanguageFile.h"
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "app/TempFiles.h"
+#include "platform/core/CodePages.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/ToolBars.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +57,19 @@ protected:
         form->Show();
         HeadlessBackend::ProcessMessages();
         return *form;
+    }
+    // A click on the title at Index in the list, as the mouse gives it.
+    void clickTitle(Integer Index) {
+        RECT item{};
+        SendMessageA(form->TitleBox->Handle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&item));
+        backend.Click(form->TitleBox->Handle(), POINT{item.Left + 5, (item.Top + item.Bottom) / 2});
+        HeadlessBackend::ProcessMessages();
+    }
+    // The library of these scripts opened through the open dialog.
+    void openLibrary(const std::vector<LibraryScript>& Scripts) {
+        WriteFile(scratch / "library.zelk", ScriptLibrary(Scripts));
+        backend.AnswerFileDialog({AnsiToWide(scratch / "library.zelk")});
+        form->MenuOpen1Click(form->OpenButton);
     }
     // The page the program composed for the browser.
     std::string page() const { return ReadFile(tempDir + PreviewPageFile); }

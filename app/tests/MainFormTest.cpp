@@ -51,7 +51,6 @@ protected:
         return start("[Database]\nLastDBase=" + dbFixtures + Database + "\n");
     }
 
-
     void chooseCategory(const AnsiString& Category) {
         form->TypeComboBox->SetItemIndex(form->TypeComboBox->Items()->IndexOf(Category));
         form->SelectScriptType(form->TypeComboBox);
@@ -340,12 +339,6 @@ TEST_F(MainFormTest, AChosenScriptEnablesExportAndShowsTheWizardCollapsed) {
 // shown anew, its parts and the wizard's values back to the library's.
 TEST_F(MainFormTest, AClickOnTheChosenTitleShowsTheScriptAnew) {
     show();
-    const auto clickTitle = [&](Integer Index) {
-        RECT item{};
-        SendMessageA(form->TitleBox->Handle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&item));
-        backend.Click(form->TitleBox->Handle(), POINT{item.Left + 5, (item.Top + item.Bottom) / 2});
-        HeadlessBackend::ProcessMessages();
-    };
     clickTitle(0);
     ASSERT_EQ(form->TitleBox->ItemIndex(), 0);
     const AnsiString head = form->HeadEdit->Text();

@@ -2,13 +2,13 @@
 // keeps its main window: they go after every other static of the program,
 // and what their destruction reads must still be there then.
 #include "ScratchFolder.h"
+#include "ScriptLibrary.h"
 
 #include "app/About.h"
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "app/TempFiles.h"
 #include "platform/core/FileUtils.h"
-#include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/tests/VisualTestSupport.h"
@@ -32,15 +32,11 @@ struct KeptWindows {
 // One script with a wizard of a text, a colour and a number, so that the
 // window holds the wizard's controls too.
 std::string libraryWithAWizard() {
-    sqlite2test::DatabaseWriter writer;
-    writer.addTable("MarrowindScript",
-                    "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
-                    "Description, Files)",
-                    {{1,
-                      {"1", "#Text1#Hello|Text\r\n#Color1#336699|Colour\r\n#Int_1#5|Number", "Effects",
-                       "Greeting", "<script>var text = \"#Text1#\";</script>", "",
-                       "<p style=\"color: #Color1\">#Int_1#</p>", "", "", ""}}});
-    return writer.image();
+    return ScriptLibrary({{.Title = "Greeting",
+                           .Wizard = "#Text1#Hello|Text\r\n#Color1#336699|Colour\r\n#Int_1#5|Number",
+                           .Head = "<script>var text = \"#Text1#\";</script>",
+                           .Body = "<p style=\"color: #Color1\">#Int_1#</p>",
+                           .Effect = "Effects"}});
 }
 
 // The main window with the script chosen and its colour page made, and the

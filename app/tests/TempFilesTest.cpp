@@ -36,7 +36,7 @@ protected:
 
 TEST_F(TempFilesTest, AttachedFilesAreCopiedByteEqualAndListedWithCrLf) {
     auto files = entries({"\\Scripts\\Images\\a.gif", "\\Scripts\\Images\\b.png"});
-    const std::vector<AnsiString> names = CopyAttachedFiles(appDir, tempDir, *files);
+    const std::vector<AnsiString> names = CopyAttachedFiles(appDir, tempDir, *files).Names;
     EXPECT_EQ(names, (std::vector<AnsiString>{"a.gif", "b.png"}));
     EXPECT_EQ(ReadFile(tempDir + "a.gif"), ReadFile(appDir + "/Scripts/Images/a.gif"));
     EXPECT_EQ(ReadFile(tempDir + "b.png"), "png bytes");
@@ -45,36 +45,49 @@ TEST_F(TempFilesTest, AttachedFilesAreCopiedByteEqualAndListedWithCrLf) {
 
 TEST_F(TempFilesTest, AMissingFileIsStillListedAndNoEntriesWriteNoList) {
     auto files = entries({"\\Scripts\\gone.gif"});
-    EXPECT_EQ(CopyAttachedFiles(appDir, tempDir, *files), std::vector<AnsiString>{"gone.gif"});
+    EXPECT_EQ(CopyAttachedFiles(appDir, tempDir, *files).Names, std::vector<AnsiString>{"gone.gif"});
     EXPECT_EQ(ReadFile(tempDir + "Att.lst"), "gone.gif\r\n");
     DeleteAttachedFiles(tempDir);
 
     TStringList none;
-    EXPECT_TRUE(CopyAttachedFiles(appDir, tempDir, none).empty());
+    EXPECT_TRUE(CopyAttachedFiles(appDir, tempDir, none).Names.empty());
     EXPECT_FALSE(Exists(tempDir + "Att.lst"));
 }
 
-// A list that lands on a device that is always full, and a copy whose place
-// a folder takes: both are named with the reason; a missing file is not.
-TEST_F(TempFilesTest, AListThatCannotBeWrittenIsToldWithTheCopiesTheFolderRefused) {
-    ASSERT_EQ(::symlink("/dev/full", (tempDir + "Att.lst").c_str()), 0);
+// A copy whose place a folder takes, and a list that lands on a device that
+// is always full: each is named with the reason, whether or not the list was
+// written; a missing file is not.
+TEST_F(TempFilesTest, EveryFileTheFolderRefusedIsToldWithItsReason) {
     std::filesystem::create_directory(tempDir + "b.png");
     auto files = entries({"\\Scripts\\Images\\a.gif", "\\Scripts\\Images\\b.png", "\\Scripts\\gone.gif"});
-    try {
-        CopyAttachedFiles(appDir, tempDir, *files);
-        FAIL() << "the list was taken";
-    } catch (const EWriteError& failure) {
-        EXPECT_EQ(failure.Message, "These files could not be written to the temporary folder:\n" + tempDir +
-                                       "b.png: Access is denied.\n" + tempDir +
-                                       "Att.lst: There is not enough space on the disk.");
+    const std::string refusedCopy = tempDir + "b.png: Access is denied.";
+    const std::string refusedList = tempDir + "Att.lst: There is not enough space on the disk.";
+    for (const bool listRefused : {false, true}) {
+        SCOPED_TRACE(listRefused ? "the list refused too" : "the list written");
+        std::filesystem::remove(tempDir + "Att.lst");
+        if (listRefused) {
+            ASSERT_EQ(::symlink("/dev/full", (tempDir + "Att.lst").c_str()), 0);
+        }
+        const TAttachedCopies copies = CopyAttachedFiles(appDir, tempDir, *files);
+        EXPECT_EQ(copies.Names, (std::vector<AnsiString>{"a.gif", "b.png", "gone.gif"}));
+        try {
+            copies.TellNotWritten();
+            FAIL() << "nothing was told";
+        } catch (const EWriteError& failure) {
+            EXPECT_EQ(failure.Message, "These files could not be written to the temporary folder:\n" +
+                                           refusedCopy + (listRefused ? "\n" + refusedList : ""));
+        }
+        EXPECT_EQ(ReadFile(tempDir + "a.gif"), ReadFile(appDir + "/Scripts/Images/a.gif"));
+        if (!listRefused) {
+            EXPECT_EQ(ReadFile(tempDir + "Att.lst"), "a.gif\r\nb.png\r\ngone.gif\r\n");
+        }
     }
-    EXPECT_EQ(ReadFile(tempDir + "a.gif"), ReadFile(appDir + "/Scripts/Images/a.gif"));
 }
 
 TEST_F(TempFilesTest, EntriesLeadingOutOfTheProgramFolderAreNeitherCopiedNorListed) {
     auto files = entries(
         {"\\..\\canary.txt", "", "\\Scripts\\Images\\a.gif", "/etc/../../canary.txt", "C:\\canary.txt"});
-    EXPECT_EQ(CopyAttachedFiles(appDir, tempDir, *files), std::vector<AnsiString>{"a.gif"});
+    EXPECT_EQ(CopyAttachedFiles(appDir, tempDir, *files).Names, std::vector<AnsiString>{"a.gif"});
     EXPECT_FALSE(Exists(tempDir + "canary.txt"));
     EXPECT_EQ(ReadFile(tempDir + "Att.lst"), "a.gif\r\n");
 }
@@ -85,7 +98,8 @@ TEST_F(TempFilesTest, EntriesAreJoinedToTheProgramFolderWithASeparator) {
     WriteFile(root / "program-sibling/secret.txt", "secret");
     WriteFile(root / "program....", "secret too");
     auto files = entries({"-sibling/secret.txt", "....", "Scripts\\Images\\a.gif"});
-    EXPECT_EQ(CopyAttachedFiles(appDir, tempDir, *files), (std::vector<AnsiString>{"secret.txt", "....", "a.gif"}));
+    EXPECT_EQ(CopyAttachedFiles(appDir, tempDir, *files).Names,
+              (std::vector<AnsiString>{"secret.txt", "....", "a.gif"}));
     EXPECT_FALSE(Exists(tempDir + "secret.txt"));
     EXPECT_FALSE(Exists(tempDir + "...."));
     EXPECT_EQ(ReadFile(tempDir + "a.gif"), ReadFile(appDir + "/Scripts/Images/a.gif"));
@@ -123,7 +137,7 @@ TEST_F(TempFilesTest, NothingIsWrittenOrDeletedOutsideTheProgramsOwnTemporaryFol
         EXPECT_EQ(ReadFile(appDir + "/demo.zelk"), "library");
         EXPECT_TRUE(Exists(appDir + "/Att.lst"));
         auto files = entries({"\\Scripts\\Images\\b.png"});
-        EXPECT_EQ(CopyAttachedFiles(appDir, folder, *files), std::vector<AnsiString>{"b.png"});
+        EXPECT_EQ(CopyAttachedFiles(appDir, folder, *files).Names, std::vector<AnsiString>{"b.png"});
         EXPECT_FALSE(Exists(appDir + "/b.png"));
         EXPECT_FALSE(Exists(folder + "b.png"));
         EXPECT_EQ(ReadFile(appDir + "/Att.lst"), "demo.zelk\r\n");

@@ -8,7 +8,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/tests/ScopedEnvironment.h"
-#include "platform/sqlite/tests/DatabaseWriter.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBars.h"
 #include "rx/ToolEdit.h"
@@ -20,13 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct LibraryScript {
-    std::string title;
-    std::string wizard;
-    std::string head;
-    std::string files;
-};
 
 mode_t modeOf(const std::string& Path) {
     struct stat info {};
@@ -60,22 +52,7 @@ protected:
 
     // The library opened through the open dialog, its scripts in one category.
     void openLibrary(const std::vector<LibraryScript>& Scripts) {
-        std::vector<sqlite2test::Row> rows;
-        for (const LibraryScript& script : Scripts) {
-            const int id = static_cast<int>(rows.size()) + 1;
-            rows.push_back({id,
-                            {std::to_string(id), script.wizard, "Tests", script.title, script.head, "", "",
-                             "", "", script.files}});
-        }
-        sqlite2test::DatabaseWriter writer;
-        writer.addTable(
-            "MarrowindScript",
-            "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
-            "Description, Files)",
-            rows);
-        WriteFile(scratch / "library.zelk", writer.image());
-        backend.AnswerFileDialog({AnsiToWide(scratch / "library.zelk")});
-        form->MenuOpen1Click(form->OpenButton);
+        WizardFixture::openLibrary(Scripts);
         ASSERT_EQ(form->TitleBox->Items()->Count(), static_cast<Integer>(Scripts.size()));
     }
     void exportTo(const std::string& Page) {

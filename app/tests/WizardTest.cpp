@@ -145,22 +145,14 @@ protected:
 
     // The window started anew over a library of one script, which is chosen in its list.
     void chooseOnlyScriptOfLibrary(const AnsiString& Wizard, const AnsiString& Head) {
-        sqlite2test::DatabaseWriter writer;
-        writer.addTable(
-            "MarrowindScript",
-            "CREATE TABLE MarrowindScript(Id, Wizard, Effect, Title, Head, BodyTag, Body, Author, "
-            "Description, Files)",
-            {{1, {"1", Wizard, "Tests", "The only script", Head, "", "", "", "", ""}}});
-        WriteFile(scratch / "one.zelk", writer.image());
+        WriteFile(scratch / "one.zelk",
+                  ScriptLibrary({{.Title = "The only script", .Wizard = Wizard, .Head = Head}}));
         form.reset();
         start("[Form]\nTop=0\nLeft=0\nWidth=1000\nHeight=760\n[Database]\nLastDBase=" + scratch / "one.zelk" +
               "\n");
         form->Show();
         HeadlessBackend::ProcessMessages();
-        RECT item{};
-        SendMessageA(form->TitleBox->Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-        backend.Click(form->TitleBox->Handle(), POINT{item.Left + 5, (item.Top + item.Bottom) / 2});
-        HeadlessBackend::ProcessMessages();
+        clickTitle(0);
     }
     void typeInHead() {
         form->PageControl1->SetActivePageIndex(TMainForm::SourcePage);

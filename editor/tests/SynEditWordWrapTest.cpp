@@ -60,6 +60,13 @@ protected:
             layout.push_back(Plugin.BufferToDisplayPos(BufferCoord(1, line)).Row);
         return layout;
     }
+    // The line and character each row starts at, as the plug-in maps the row back.
+    std::vector<TBufferCoord> rowStartsOf(ISynEditBufferPlugin& Plugin) {
+        std::vector<TBufferCoord> starts;
+        for (Integer row = 1; row <= Plugin.RowCount(); ++row)
+            starts.push_back(Plugin.DisplayToBufferPos(TDisplayCoord{1, row}));
+        return starts;
+    }
 };
 
 TEST_F(SynWordWrapTest, MissingOwnerIsRefused) {
@@ -265,6 +272,7 @@ TEST_F(SynWordWrapStepTest, ChangesKeepTheRowsOfAFreshWrap) {
             const Integer rowsAdded = changeAtRandom(plugin);
             TSynWordWrapPlugin fresh(edit);
             ASSERT_EQ(layoutOf(plugin), layoutOf(fresh)) << "width " << width << ", step " << step;
+            ASSERT_EQ(rowStartsOf(plugin), rowStartsOf(fresh)) << "width " << width << ", step " << step;
             ASSERT_EQ(plugin.RowCount(), rowsBefore + rowsAdded) << "width " << width << ", step " << step;
         }
     }
@@ -287,6 +295,7 @@ TEST_F(SynWordWrapStepTest, BigBlocksKeepTheRowsOfAFreshWrap) {
     auto expectAFreshWrap = [&](const char* Step) {
         TSynWordWrapPlugin fresh(edit);
         EXPECT_EQ(layoutOf(*edit->WordWrapPlugin()), layoutOf(fresh)) << Step;
+        EXPECT_EQ(rowStartsOf(*edit->WordWrapPlugin()), rowStartsOf(fresh)) << Step;
     };
 
     edit->SetCaretXY(BufferCoord(5, 1000));

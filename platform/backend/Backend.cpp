@@ -7,6 +7,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Shell.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -26,9 +27,9 @@ private:
     std::shared_ptr<Backend> backend_;
 };
 
-bool isSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && *value;
+const char* variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
 }
 
 bool headlessAsked() {
@@ -36,15 +37,20 @@ bool headlessAsked() {
     return chosen && std::string(chosen) == "headless";
 }
 
+std::string displayNamed() {
+    if (const char* display = variable("DISPLAY")) return display;
+    if (const char* display = variable("WAYLAND_DISPLAY")) return display;
+    return {};
+}
+
 // The desktop backend when a display is there and it can be opened; the
-// headless one otherwise, with a line on stderr saying why.
+// headless one only when asked for by name.
 std::shared_ptr<Backend> desktopBackend() {
     if (headlessAsked()) return std::make_shared<HeadlessBackend>();
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
-        return HeadlessBecause("No display ($DISPLAY, $WAYLAND_DISPLAY)");
-    if (!OpenDesktopBackend) return HeadlessBecause("Built without the desktop backend");
+    if (displayNamed().empty()) EndWithoutADisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (!OpenDesktopBackend) EndWithoutADisplay("built without the desktop backend");
     if (std::shared_ptr<Backend> backend = OpenDesktopBackend()) return backend;
-    return HeadlessBecause("The display could not be opened");
+    EndWithoutADisplay();
 }
 
 } // namespace
@@ -59,9 +65,12 @@ void InstallAsBackend(const std::shared_ptr<Backend>& backend) {
     });
 }
 
-std::shared_ptr<Backend> HeadlessBecause(const std::string& reason) {
-    std::cerr << reason << ": windows are kept in memory (headless backend).\n";
-    return std::make_shared<HeadlessBackend>();
+void EndWithoutADisplay(const std::string& reason) {
+    std::string line = std::string(program_invocation_short_name) + ": cannot open display";
+    if (const std::string display = displayNamed(); !display.empty()) line += " " + display;
+    if (!reason.empty()) line += " (" + reason + ")";
+    std::cerr << line << std::endl;
+    std::exit(1);
 }
 
 std::shared_ptr<Backend> InstallBackend() {

@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-// The desktop backend when a display is there ($DISPLAY or $WAYLAND_DISPLAY)
-// and QUORVANE_BACKEND is not "headless"; otherwise the headless one, with a
-// one-line notice on stderr unless QUORVANE_BACKEND asked for it. Call it on
+// The headless backend when QUORVANE_BACKEND asks for it by name ("headless");
+// otherwise the desktop backend on the display the environment names
+// ($DISPLAY or $WAYLAND_DISPLAY), and when there is none or it cannot be
+// opened, the program ends through EndWithoutADisplay. Call it on
 // the user-interface thread: the desktop backend runs there. Installs the
 // backend with SetBackend and routes the clipboard text and opened URLs
 // through it.
@@ -21,9 +22,10 @@ std::shared_ptr<Backend> InstallBackend();
 // programs that show windows on the desktop link; absent (a null address)
 // everywhere else.
 __attribute__((weak)) std::shared_ptr<Backend> OpenDesktopBackend();
-// The headless backend, with a line on stderr saying why (`reason`) the
-// windows are kept in memory.
-std::shared_ptr<Backend> HeadlessBecause(const std::string& reason);
+// A desktop program with no desktop to show its windows on ends: one line on
+// stderr, "<program>: cannot open display <name>" with the reason when one is
+// given, and exit status 1.
+[[noreturn]] void EndWithoutADisplay(const std::string& reason = {});
 // Makes `backend` the window system's backend and the desktop side of its
 // clipboard and shell.
 void InstallAsBackend(const std::shared_ptr<Backend>& backend);

@@ -43,8 +43,7 @@ public:
     void PresentBeforeWaiting(HWND window, const PixelSurface& pixels, const Region& changed) override;
     // Before the backend is made: true, the backend being opened being a
     // desktop's, and the handler is kept with the other calls. (Should its
-    // display fail to open after all, the windows are kept in memory and
-    // nothing is ever drawn.)
+    // display fail to open after all, the desktop's maker ends the program.)
     bool SetDrawnHandler(std::function<void(HWND window)> drawn) override;
     DWORD Milliseconds() override;
     void WaitForEvents(DWORD timeout) override;

@@ -325,7 +325,7 @@ std::shared_ptr<Backend> GtkBackend::OpenStarting() {
         if (*displayOpened) PrepareDesktop();
     };
     auto make = [displayOpened]() -> std::shared_ptr<Backend> {
-        if (!*displayOpened) return HeadlessBecause("The display could not be opened");
+        if (!*displayOpened) EndWithoutADisplay();
         ClaimDesktopThread();
         return std::shared_ptr<GtkBackend>(new GtkBackend());
     };

@@ -119,13 +119,21 @@ public:
     bool WaitForExit(std::chrono::milliseconds timeout) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
                 pid_ = -1;
+                exited_ = true;
                 return true;
             }
             usleep(20000);
         }
         return pid_ <= 0;
+    }
+
+    // The exit status of a process that WaitForExit saw end by itself;
+    // nothing for one that was stopped or killed by a signal.
+    std::optional<int> ExitStatus() const {
+        if (!exited_ || !WIFEXITED(status_)) return std::nullopt;
+        return WEXITSTATUS(status_);
     }
 
     void Stop() {
@@ -144,6 +152,8 @@ private:
     pid_t pid_ = -1;
     int output_ = -1;
     std::string pending_;
+    bool exited_ = false;
+    int status_ = 0;
 };
 
 class PrivateXServer {
