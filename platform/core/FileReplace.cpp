@@ -10,6 +10,7 @@
 #include "platform/core/ConfigurationFolder.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/RewriteCopy.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using rewrite_copy::Rewrite;
 
 constexpr int TemporaryNameAttempts = 100;
 constexpr const char* TemporarySuffix = ".tmp";
@@ -231,57 +234,6 @@ constexpr const char* CopyPrefix = "rewrite-";
 constexpr const char* CopySuffix = ".copy";
 constexpr mode_t CopyMode = 0600;
 constexpr mode_t OthersWriteBits = S_IWGRP | S_IWOTH;
-// What starts a copy that records the new bytes as well as the old ones.
-constexpr std::string_view RecordingCopyMark = "recording ";
-
-// What a rewrite in place overwrites, and how to tell the file it left.
-struct Rewrite {
-    std::string target; // absolute: a later process may start elsewhere
-    dev_t device = 0;
-    ino_t inode = 0;
-    Int64 newSize = 0;
-    std::string oldBytes;
-    // The new bytes at their places, as far as the writer wrote them; none
-    // in a copy that an earlier version of the program left.
-    std::optional<std::string> newBytes;
-};
-
-// "recording <device> <inode> <old size> <new size> <target length>\n", the
-// target and the old bytes; the writer adds the new bytes as it writes them.
-std::string encodeBeforeNewBytes(const Rewrite& rewrite) {
-    return std::string(RecordingCopyMark) + std::to_string(rewrite.device) + " " +
-           std::to_string(rewrite.inode) + " " + std::to_string(rewrite.oldBytes.size()) + " " +
-           std::to_string(rewrite.newSize) + " " + std::to_string(rewrite.target.size()) + "\n" +
-           rewrite.target + rewrite.oldBytes;
-}
-
-// Also takes the copies of earlier versions, which record no new bytes:
-// "<device> <inode> <new size> <target length>\n", the target, the old bytes.
-std::optional<Rewrite> decode(const std::string& bytes) {
-    const std::size_t headerEnd = bytes.find('\n');
-    if (headerEnd == std::string::npos) return std::nullopt;
-    const bool recording = bytes.starts_with(RecordingCopyMark);
-    const std::size_t headerStart = recording ? RecordingCopyMark.size() : 0;
-    std::istringstream header(bytes.substr(headerStart, headerEnd - headerStart));
-    Rewrite rewrite;
-    std::size_t oldSize = 0;
-    std::size_t targetLength = 0;
-    if (!(header >> rewrite.device >> rewrite.inode) || (recording && !(header >> oldSize)) ||
-        !(header >> rewrite.newSize >> targetLength))
-        return std::nullopt;
-    const std::size_t targetStart = headerEnd + 1;
-    const std::size_t oldStart = targetStart + targetLength;
-    if (bytes.size() < oldStart || (recording && bytes.size() - oldStart < oldSize)) return std::nullopt;
-    rewrite.target = bytes.substr(targetStart, targetLength);
-    if (!recording) {
-        rewrite.oldBytes = bytes.substr(oldStart);
-        return rewrite;
-    }
-    rewrite.oldBytes = bytes.substr(oldStart, oldSize);
-    rewrite.newBytes = bytes.substr(oldStart + oldSize);
-    return rewrite;
-}
-
 // Where the copies go: the user's configuration folder, which outlives a
 // restart, or the user's private temporary folder for a process without a
 // configuration folder of its own (one that gave up root keeps root's home).
@@ -316,7 +268,7 @@ public:
     explicit KeptCopy(const Rewrite& rewrite) {
         static std::atomic<unsigned> copiesMade{0};
         name_ = CopyPrefix + writerText(thisWriter()) + "-" + std::to_string(copiesMade++) + CopySuffix;
-        const std::string bytes = encodeBeforeNewBytes(rewrite);
+        const std::string bytes = rewrite_copy::encodeBeforeNewBytes(rewrite);
         newBytesStart_ = static_cast<Int64>(bytes.size());
         for (const std::string& folder : copyFolders()) {
             error_ = CreatePrivateFolders(folder) ? write(folder, bytes) : errno;
@@ -413,24 +365,6 @@ bool holdsCopies(const std::string& folder) {
     return found;
 }
 
-// Whether the file holds what the killed writer can have left: at each place
-// the old byte, the new byte it recorded, or past the old end the zero of the
-// room it reserved; and not all of the new contents, a rewrite that was done.
-// Anything else was written since: an edit of the user's, which stays.
-bool holdsAnUnfinishedRewrite(const std::string& file, const Rewrite& rewrite) {
-    const std::string& oldBytes = rewrite.oldBytes;
-    const std::string& newBytes = *rewrite.newBytes;
-    if (file == newBytes && static_cast<Int64>(newBytes.size()) == rewrite.newSize) return false;
-    for (std::size_t place = 0; place < file.size(); ++place) {
-        const char byte = file[place];
-        const bool old = place < oldBytes.size() && byte == oldBytes[place];
-        const bool written = place < newBytes.size() && byte == newBytes[place];
-        const bool reserved = place >= oldBytes.size() && byte == '\0';
-        if (!old && !written && !reserved) return false;
-    }
-    return true;
-}
-
 // Whether the copy is one the user wrote: a regular file of theirs that no one else may write.
 bool isTheUsersCopy(const struct stat& copy) {
     return S_ISREG(copy.st_mode) && copy.st_uid == ::geteuid() && (copy.st_mode & OthersWriteBits) == 0;
@@ -452,7 +386,7 @@ bool undoUnfinishedRewrite(int folder, const std::string& name) {
         return false;
     std::string copyBytes;
     if (readFromStart(copy.handle(), copyBytes, copyInfo.st_size) != 0) return false;
-    const auto rewrite = decode(copyBytes);
+    const auto rewrite = rewrite_copy::decode(copyBytes);
     if (!rewrite) return true;
     const OpenFile file(::open(rewrite->target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.handle() < 0) return errno == ENOENT;
@@ -463,7 +397,7 @@ bool undoUnfinishedRewrite(int folder, const std::string& name) {
         return true;
     std::string fileBytes;
     if (!rewrite->newBytes || (readFromStart(file.handle(), fileBytes, info.st_size) == 0 &&
-                               holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
+                               rewrite_copy::holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
         restore(file.handle(), rewrite->oldBytes);
     return true;
 }
