@@ -1,9 +1,9 @@
 // A file is replaced by renaming a finished new file over it; where its folder
 // takes no new file, or the file must keep its other names and its owner, it
-// is rewritten in place once the room for the new contents is reserved and a
-// copy of the old ones kept, and given its old bytes back if a write still
-// fails, or by a later process if the writer was killed and the file holds
-// only what it can have left.
+// is rewritten in place, by one process at a time, once the room for the new
+// contents is reserved and a copy of the old ones kept, and given its old
+// bytes back if a write still fails, or by a later process if the writer was
+// killed and the file holds only what it can have left.
 #include "platform/core/FileReplace.h"
 
 #include "platform/core/Classes.h"
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <dirent.h>
@@ -30,7 +31,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -228,6 +231,39 @@ void restore(int handle, const std::string& bytes) {
     [[maybe_unused]] const int synced = ::fsync(handle);
 }
 
+// ---- One rewrite in place of a file at a time -----------------------------------------
+
+// How long a rewrite in place waits for another process's rewrite of the
+// same file to end before it gives up.
+constexpr std::chrono::seconds RewriteLockWait{5};
+constexpr std::chrono::milliseconds LongestLockPause{50};
+
+// Whether the file system keeps no locks, where rewrites go unlocked as they
+// always did.
+bool keepsNoLocks(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// 0 once the open file is locked against every other rewrite in place of it,
+// by any process, for as long as the handle stays open (a lock on the file
+// itself, whichever of its names it was opened by); EWOULDBLOCK when another
+// holds it still at the deadline (at once for a deadline already past), or
+// the reason it could not be locked.
+int lockForRewrite(int handle, std::chrono::steady_clock::time_point deadline) {
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (keepsNoLocks(error)) return 0;
+        if (error != EWOULDBLOCK) return error;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, LongestLockPause);
+    }
+}
+
 // ---- Copies of what a rewrite in place overwrites -------------------------------------
 
 constexpr const char* CopyPrefix = "rewrite-";
@@ -390,15 +426,23 @@ bool undoUnfinishedRewrite(int folder, const std::string& name) {
     if (!rewrite) return true;
     const OpenFile file(::open(rewrite->target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.handle() < 0) return errno == ENOENT;
+    // Another process rewrites the file now: the copy waits for a later look,
+    // when that rewrite is done.
+    if (lockForRewrite(file.handle(), std::chrono::steady_clock::now()) != 0) return false;
+    // Another process settled the copy while we waited for the file.
+    if (::fstat(copy.handle(), &copyInfo) != 0 || copyInfo.st_nlink == 0) return false;
     struct stat info {};
     const Int64 unfinishedSize = std::max(static_cast<Int64>(rewrite->oldBytes.size()), rewrite->newSize);
-    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != rewrite->device ||
-        info.st_ino != rewrite->inode || info.st_size != unfinishedSize)
-        return true;
-    std::string fileBytes;
-    if (!rewrite->newBytes || (readFromStart(file.handle(), fileBytes, info.st_size) == 0 &&
-                               rewrite_copy::holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
-        restore(file.handle(), rewrite->oldBytes);
+    if (::fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == rewrite->device &&
+        info.st_ino == rewrite->inode && info.st_size == unfinishedSize) {
+        std::string fileBytes;
+        if (!rewrite->newBytes || (readFromStart(file.handle(), fileBytes, info.st_size) == 0 &&
+                                   rewrite_copy::holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
+            restore(file.handle(), rewrite->oldBytes);
+    }
+    // Removed while the file is still ours alone, so that no other process
+    // applies the copy to what a rewrite after ours leaves.
+    ::unlinkat(folder, name.c_str(), 0);
     return true;
 }
 
@@ -547,12 +591,33 @@ int openForRewrite(const AnsiString& fileName, const std::string& target, struct
     return handle;
 }
 
+// The target opened and locked against other rewrites in place, and what it
+// is once ours: another process may have rewritten it while we waited. A
+// name that names another file by then (one renamed there) is opened anew.
+// Another rewrite that holds the file past the wait is refused as a file in
+// use (EWriteError with SharingViolation), before anything is written.
+int openLockedForRewrite(const AnsiString& fileName, const std::string& target, struct stat& opened) {
+    const auto deadline = std::chrono::steady_clock::now() + RewriteLockWait;
+    for (;;) {
+        const int handle = openForRewrite(fileName, target, opened);
+        const int error = lockForRewrite(handle, deadline);
+        struct stat named {};
+        if (error == 0 && ::fstat(handle, &opened) == 0 && ::stat(target.c_str(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return handle;
+        ::close(handle);
+        if (error == EWOULDBLOCK) raiseWriteError(OSErrorCode::SharingViolation);
+        if (error != 0) raiseWriteErrorFromErrno(error);
+        if (std::chrono::steady_clock::now() >= deadline) raiseWriteError(OSErrorCode::SharingViolation);
+    }
+}
+
 void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64 size,
                     const TFileContentsWriter& write) {
     struct stat before {};
     const bool existed = ::stat(target.c_str(), &before) == 0;
     struct stat opened {};
-    const OpenFile file(openForRewrite(fileName, target, opened));
+    const OpenFile file(openLockedForRewrite(fileName, target, opened));
     const Int64 oldSize = opened.st_size;
     const Rewrite rewrite{
         absolutePath(target), opened.st_dev, opened.st_ino, size, bytesOf(file.handle(), oldSize),
