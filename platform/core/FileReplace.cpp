@@ -270,6 +270,15 @@ constexpr const char* CopyPrefix = "rewrite-";
 constexpr const char* CopySuffix = ".copy";
 constexpr mode_t CopyMode = 0600;
 constexpr mode_t OthersWriteBits = S_IWGRP | S_IWOTH;
+// A folder of copies opened as itself, never through a link put in its place:
+// the kernel would follow a link at the end of the name, and a trailing "/"
+// would have even O_NOFOLLOW follow it.
+int openCopyFolder(const std::string& folder) {
+    std::string name = folder.substr(0, folder.find_last_not_of('/') + 1);
+    if (name.empty()) name = folder.empty() ? "." : "/";
+    return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // Where the copies go: the user's configuration folder, which outlives a
 // restart, or the user's private temporary folder for a process without a
 // configuration folder of its own (one that gave up root keeps root's home).
@@ -331,9 +340,11 @@ public:
     }
 
 private:
-    // Only into a folder whose copies a later process will trust.
+    // Only into a folder whose copies a later process will trust: opened once,
+    // never through a link, then checked and written through that handle, so
+    // that nothing put in its place since chooses where the copy goes.
     int write(const std::string& folder, const std::string& bytes) {
-        const int folderHandle = openFolder(folder);
+        const int folderHandle = openCopyFolder(folder);
         if (folderHandle < 0) return errno;
         const int error = holdsOnlyTheUsersFiles(folderHandle) ? writeInto(folderHandle, bytes) : EACCES;
         if (error == 0)
@@ -449,7 +460,7 @@ bool undoUnfinishedRewrite(int folder, const std::string& name) {
 // Undoes what the gone writers whose copies the folder holds left unfinished,
 // where the copies are the user's own.
 void settleCopiesIn(const std::string& folder) {
-    const OpenFile listed(openFolder(folder));
+    const OpenFile listed(openCopyFolder(folder));
     if (listed.handle() >= 0 && holdsOnlyTheUsersFiles(listed.handle()))
         settleLeftoversOfGoneWriters(listed.handle(), CopyPrefix, CopySuffix, undoUnfinishedRewrite);
 }

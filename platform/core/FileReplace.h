@@ -19,20 +19,20 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // wherever the kernel's protection of links in shared folders would follow
 // it; a link another user placed in a sticky folder that everyone may write
 // is refused (EFCreateError with "Access is denied.").
-// The new contents go into a new file beside the old one, which takes the
-// old one's permissions and then its name (the new files that killed
-// programs left there are removed then). When no file can be made in that
-// folder, and for a file with other names (hard links) or another user's
-// file, which must keep its names and its owner, the file itself is
-// rewritten, but only once room for all of the new contents is reserved; the
-// old contents are never cut before that, and a copy of them, to which each
-// new piece is added before the file gets it, is kept in the user's
-// configuration folder (or, without one of the user's own that no one else
-// may write, in the user's temporary folder) until the rewrite is done. One
-// process at a time rewrites a file in place, whichever of its names it
-// goes by: a rewrite waits up to five seconds for another's to end, and is
-// refused when that one holds the file longer (EWriteError, with
-// SharingViolation in GetLastOSError()), before anything is written.
+// The new contents go into a new file beside the old one, which takes the old
+// one's permissions and then its name (the new files that killed programs
+// left there are removed then). When no file can be made in that folder, and
+// for a file with other names (hard links) or another user's file, which must
+// keep its names and its owner, the file itself is rewritten, but only once
+// room for all of the new contents is reserved; the old contents are never
+// cut before that, and a copy of them, to which each new piece is added
+// before the file gets it, is kept in the user's configuration folder (or,
+// without one of the user's own that no one else may write and that is no
+// link, in the user's temporary folder) until the rewrite is done. One
+// process at a time rewrites a file in place, whichever of its names it goes
+// by: a rewrite waits up to five seconds for another's to end, and is refused
+// when that one holds the file longer (EWriteError, with SharingViolation in
+// GetLastOSError()), before anything is written.
 // Failures raise EFCreateError "Cannot create file "%s". %s" when the file can
 // neither be made nor replaced, EWriteError "Stream write error" when the
 // contents do not fit, no copy of the old ones can be kept or a write fails;
@@ -49,12 +49,12 @@ void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents);
 
 // Gives the files whose rewrite in place a killed program left unfinished
 // their old contents back, from the copies it kept. A file that has been
-// replaced, changed in length or edited since (holding a byte that is
-// neither the old one nor the new one at its place) is a newer version and
-// stays as it is. Only the user's own copies, in a folder of the user's that
-// no one else may write, are applied; any other is left alone. A file that
-// another process rewrites in place at the moment keeps its copy for a later
-// call.
+// replaced, changed in length or edited since (holding a byte that is neither
+// the old one nor the new one at its place) is a newer version and stays as
+// it is. Only the user's own copies, in a folder of the user's that no one
+// else may write and that is no link, are applied; any other is left alone. A
+// file that another process rewrites in place at the moment keeps its copy
+// for a later call.
 // Copies of earlier versions, which record no new bytes, are applied when the
 // file is the one rewritten and has the length the rewrite gave it.
 void RestoreUnfinishedRewrites();

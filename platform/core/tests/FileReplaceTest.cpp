@@ -456,3 +456,32 @@ TEST(FileReplace, AKilledRewriteIsUndoneOnlyWhileNoOtherRewriteHoldsTheFile) {
     EXPECT_EQ(folder.read("Quorvane.ini"), old);
     EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
 }
+
+// The copies of old bytes go only into a folder that is no link: a link put
+// in the copy folder's place (by another user, where the temporary folder
+// lies in a folder everyone may write, or where root runs with another
+// user's home) would choose which of the user's folders gets them. The copy
+// goes to the next folder instead, and still undoes a killed rewrite.
+TEST(FileReplace, ACopyFolderThatIsALinkGetsNoCopy) {
+    TestFolder folder, configuration, elsewhere, temporary;
+    const ScopedEnvironment configurationFolder("XDG_CONFIG_HOME", configuration.path());
+    const ScopedEnvironment temporaryFolder("TMPDIR", temporary.path());
+    ASSERT_EQ(::chmod(elsewhere.path().c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), (configuration / "quorvane").c_str()), 0);
+    const std::string file = folder / "Quorvane.ini";
+    const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    folder.write("Quorvane.ini", old);
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    const pid_t writer = childStoppedMidWrite(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
+    ASSERT_GT(writer, 0);
+    const std::string temporaryCopies = temporary / ("quorvane-" + std::to_string(::geteuid()));
+    const bool copiedAside =
+        std::filesystem::is_directory(temporaryCopies) && !std::filesystem::is_empty(temporaryCopies);
+    const bool copiedThroughTheLink = !std::filesystem::is_empty(elsewhere.path());
+    killAndWait(writer);
+    EXPECT_FALSE(copiedThroughTheLink);
+    EXPECT_TRUE(copiedAside);
+    RestoreUnfinishedRewrites();
+    EXPECT_EQ(folder.read("Quorvane.ini"), old);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
