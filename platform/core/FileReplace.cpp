@@ -1,9 +1,10 @@
 // A file is replaced by renaming a finished new file over it; where its folder
 // takes no new file, or the file must keep its other names and its owner, it
-// is rewritten in place, by one process at a time, once the room for the new
-// contents is reserved and a copy of the old ones kept, and given its old
-// bytes back if a write still fails, or by a later process if the writer was
-// killed and the file holds only what it can have left.
+// is rewritten in place, by one process at a time, once a copy of its old
+// contents and of the new ones is on the disk and the room for the new ones is
+// reserved, and given its old bytes back if a write still fails, or by a later
+// process if the writer was killed and the file holds only what it can have
+// left.
 #include "platform/core/FileReplace.h"
 
 #include "platform/core/Classes.h"
@@ -38,8 +39,6 @@
 #include <vector>
 
 namespace {
-
-using rewrite_copy::Rewrite;
 
 constexpr int TemporaryNameAttempts = 100;
 constexpr const char* TemporarySuffix = ".tmp";
@@ -204,12 +203,6 @@ int readFromStart(int handle, std::string& bytes, Int64 size) {
     return 0;
 }
 
-std::string bytesOf(int handle, Int64 size) {
-    std::string bytes;
-    if (const int error = readFromStart(handle, bytes, size)) raiseWriteErrorFromErrno(error);
-    return bytes;
-}
-
 // 0, or the reason bytes could not all be written at offset.
 int writeAt(int handle, std::string_view bytes, Int64 offset) {
     std::size_t done = 0;
@@ -223,12 +216,95 @@ int writeAt(int handle, std::string_view bytes, Int64 offset) {
     return 0;
 }
 
+// 0, or the reason length bytes at offset could not all be read into bytes.
+int readAt(int handle, std::string& bytes, Int64 offset, Int64 length) {
+    bytes.resize(static_cast<std::size_t>(length));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read = ::pread(handle, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(offset + static_cast<Int64>(done)));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) return read < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(read);
+    }
+    return 0;
+}
+
+// The pieces in which bytes are copied through memory where the system
+// copies none between the files.
+constexpr Int64 CopyPieceSize = 1024 * 1024;
+
+// Whether copy_file_range refused the pair of files rather than failed: they
+// are then copied through memory.
+bool copiesNoneBetween(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// 0, or the reason the length bytes at fromOffset in from could not all be
+// written at toOffset in to.
+int copyBytes(int from, Int64 fromOffset, int to, Int64 toOffset, Int64 length) {
+    bool inKernel = true;
+    std::string piece;
+    while (length > 0) {
+        Int64 copied = 0;
+        if (inKernel) {
+            off_t in = static_cast<off_t>(fromOffset);
+            off_t out = static_cast<off_t>(toOffset);
+            const ssize_t done = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length), 0);
+            if (done < 0 && errno == EINTR) continue;
+            if (done < 0 && copiesNoneBetween(errno)) {
+                inKernel = false;
+                continue;
+            }
+            if (done <= 0) return done < 0 ? errno : EIO;
+            copied = done;
+        } else {
+            copied = std::min(length, CopyPieceSize);
+            if (const int error = readAt(from, piece, fromOffset, copied)) return error;
+            if (const int error = writeAt(to, piece, toOffset)) return error;
+        }
+        fromOffset += copied;
+        toOffset += copied;
+        length -= copied;
+    }
+    return 0;
+}
+
+// The syncs of rewrites in place, counted for RewriteInPlaceSyncs().
+std::atomic<unsigned long long> syncsMade{0};
+
+// 0, or the reason the file's bytes (and what reading them needs) could not
+// be put on the disk.
+int syncData(int handle) {
+    ++syncsMade;
+    return ::fdatasync(handle) == 0 ? 0 : errno;
+}
+
+// 0, or the reason the file or folder could not be put on the disk whole.
+int syncAll(int handle) {
+    ++syncsMade;
+    return ::fsync(handle) == 0 ? 0 : errno;
+}
+
+// The pieces in which a rewrite in place gives the file its new bytes.
+constexpr Int64 InPlacePieceSize = 1024 * 1024;
+
+struct InPlacePieces {
+    Int64 size = 0; // 0: InPlacePieceSize
+    std::function<void(Int64 position)> before;
+};
+
+InPlacePieces& inPlacePieces() {
+    static InPlacePieces pieces;
+    return pieces;
+}
+
 // Puts the old bytes back after a write in place failed part way; what can
 // still be done is done, as the caller reports the first failure anyway.
 void restore(int handle, const std::string& bytes) {
     [[maybe_unused]] const int written = writeAt(handle, bytes, 0);
     [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
-    [[maybe_unused]] const int synced = ::fsync(handle);
+    [[maybe_unused]] const int synced = syncAll(handle);
 }
 
 // ---- One rewrite in place of a file at a time -----------------------------------------
@@ -304,19 +380,47 @@ std::string absolutePath(const std::string& path) {
     return std::filesystem::absolute(path, ignored).string();
 }
 
-// The old contents of a file rewritten in place, in a file of their own until
-// the rewrite is done or undone, and the new ones as the writer writes them:
-// a copy a killed writer leaves lets a later process undo its unfinished
-// rewrite (RestoreUnfinishedRewrites) and tell it from an edit made since.
+// The copy's new bytes as the writer writes them: a stream over the copy
+// whose start is the first byte after the old ones.
+class NewBytesOfCopy : public THandleStream {
+public:
+    NewBytesOfCopy(int handle, Int64 start) : THandleStream(handle), start_(start) {
+        THandleStream::Seek(start_, soFromBeginning);
+    }
+
+    Int64 Seek(Int64 Offset, Word Origin) override {
+        const Int64 position =
+            THandleStream::Seek(Origin == soFromBeginning ? start_ + Offset : Offset, Origin);
+        return position < 0 ? position : position - start_;
+    }
+
+    void SetSize(Int64 NewSize) override {
+        Seek(NewSize, soFromBeginning);
+        if (::ftruncate(static_cast<int>(handle_), static_cast<off_t>(start_ + NewSize)) != 0)
+            RaiseLastOSError(OSErrorFromErrno(errno));
+    }
+
+private:
+    Int64 start_;
+};
+
+// The old contents of a file rewritten in place and then all of the new ones,
+// in a file of their own until the rewrite is done or undone: the file gets
+// no new byte before the copy holds them all on the disk, so that a copy a
+// killed writer leaves lets a later process undo its unfinished rewrite
+// (RestoreUnfinishedRewrites) and tell it from an edit made since. Two syncs
+// keep it, the copy's and its folder's, whatever the size.
 class KeptCopy {
 public:
-    explicit KeptCopy(const Rewrite& rewrite) {
+    // The old bytes are those of the open file, which is head.oldSize long.
+    KeptCopy(const rewrite_copy::CopyHead& head, int file) {
         static std::atomic<unsigned> copiesMade{0};
         name_ = CopyPrefix + writerText(thisWriter()) + "-" + std::to_string(copiesMade++) + CopySuffix;
-        const std::string bytes = rewrite_copy::encodeBeforeNewBytes(rewrite);
-        newBytesStart_ = static_cast<Int64>(bytes.size());
+        const std::string encoded = rewrite_copy::encodeHead(head);
+        oldBytesStart_ = static_cast<Int64>(encoded.size());
+        oldSize_ = head.oldSize;
         for (const std::string& folder : copyFolders()) {
-            error_ = CreatePrivateFolders(folder) ? write(folder, bytes) : errno;
+            error_ = CreatePrivateFolders(folder) ? write(folder, encoded, file) : errno;
             if (error_ == 0) return;
         }
     }
@@ -329,24 +433,51 @@ public:
         ::close(folder_);
     }
 
-    // 0 when the copy is kept, else the reason it could not be.
+    // 0 when the copy is made, else the reason it could not be.
     int error() const { return error_; }
 
-    // Records new bytes the writer is about to write at position, on the
-    // disk before the file gets them: 0, or the reason it could not.
-    int record(Int64 position, std::string_view bytes) const {
-        if (const int error = writeAt(handle_, bytes, newBytesStart_ + position)) return error;
-        return ::fdatasync(handle_) == 0 ? 0 : errno;
+    // Where the writer writes the new contents.
+    NewBytesOfCopy newBytes() const { return NewBytesOfCopy(handle_, newBytesStart()); }
+
+    // Puts the size new bytes the writer wrote on the disk, the copy's name
+    // in its folder with them: 0, or the reason it could not.
+    int keep(Int64 size) const {
+        if (::ftruncate(handle_, static_cast<off_t>(newBytesStart() + size)) != 0) return errno;
+        if (const int error = syncData(handle_)) return error;
+        return syncAll(folder_);
+    }
+
+    // Gives the file the size new bytes the copy holds, piece by piece: 0, or
+    // the reason it could not.
+    int writeNewBytesInto(int file, Int64 size) const {
+        const Int64 pieceSize = inPlacePieces().size > 0 ? inPlacePieces().size : InPlacePieceSize;
+        for (Int64 done = 0; done < size;) {
+            if (inPlacePieces().before) inPlacePieces().before(done);
+            const Int64 length = std::min(pieceSize, size - done);
+            if (const int error = copyBytes(handle_, newBytesStart() + done, file, done, length))
+                return error;
+            done += length;
+        }
+        return 0;
+    }
+
+    // Puts the old bytes back after a write in place failed part way; what
+    // can still be done is done, as the caller reports the first failure
+    // anyway.
+    void restoreInto(int file) const {
+        [[maybe_unused]] const int copied = copyBytes(handle_, oldBytesStart_, file, 0, oldSize_);
+        [[maybe_unused]] const int truncated = ::ftruncate(file, static_cast<off_t>(oldSize_));
+        [[maybe_unused]] const int synced = syncAll(file);
     }
 
 private:
     // Only into a folder whose copies a later process will trust: opened once,
     // never through a link, then checked and written through that handle, so
     // that nothing put in its place since chooses where the copy goes.
-    int write(const std::string& folder, const std::string& bytes) {
+    int write(const std::string& folder, const std::string& head, int file) {
         const int folderHandle = openCopyFolder(folder);
         if (folderHandle < 0) return errno;
-        const int error = holdsOnlyTheUsersFiles(folderHandle) ? writeInto(folderHandle, bytes) : EACCES;
+        const int error = holdsOnlyTheUsersFiles(folderHandle) ? writeInto(folderHandle, head, file) : EACCES;
         if (error == 0)
             folder_ = folderHandle;
         else
@@ -354,47 +485,29 @@ private:
         return error;
     }
 
-    int writeInto(int folder, const std::string& bytes) {
+    int writeInto(int folder, const std::string& head, int file) {
         const int handle =
             ::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CopyMode);
         if (handle < 0) return errno;
-        int error = writeAt(handle, bytes, 0);
-        if (error == 0 && ::fsync(handle) != 0) error = errno;
-        if (error == 0) {
-            handle_ = handle;
-            return 0;
+        int error = writeAt(handle, head, 0);
+        if (error == 0) error = copyBytes(file, 0, handle, oldBytesStart_, oldSize_);
+        if (error != 0) {
+            ::close(handle);
+            ::unlinkat(folder, name_.c_str(), 0);
+            return error;
         }
-        ::close(handle);
-        ::unlinkat(folder, name_.c_str(), 0);
-        return error;
+        handle_ = handle;
+        return 0;
     }
 
+    Int64 newBytesStart() const { return oldBytesStart_ + oldSize_; }
+
     std::string name_;
-    Int64 newBytesStart_ = 0;
+    Int64 oldBytesStart_ = 0;
+    Int64 oldSize_ = 0;
     int folder_ = -1;
     int handle_ = -1;
     int error_ = ENOENT;
-};
-
-// Writes to the file rewritten in place, each piece recorded in its copy
-// first, so that the copy holds every new byte the file may hold.
-class RecordingStream : public THandleStream {
-public:
-    RecordingStream(int handle, const KeptCopy* copy) : THandleStream(handle), copy_(copy) {}
-
-    Integer Write(const void* Buffer, Integer Count) override {
-        if (copy_ != nullptr && Count > 0) {
-            const std::string_view bytes(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
-            if (const int error = copy_->record(Position(), bytes)) {
-                SetLastOSError(OSErrorFromErrno(error));
-                return 0;
-            }
-        }
-        return THandleStream::Write(Buffer, Count);
-    }
-
-private:
-    const KeptCopy* copy_;
 };
 
 // Whether the folder holds a file named as a rewrite's copy, whoever wrote it.
@@ -623,48 +736,56 @@ int openLockedForRewrite(const AnsiString& fileName, const std::string& target, 
     }
 }
 
+// A file made here has nothing to keep: a failure removes it again.
+void writeNewFile(const std::string& target, int handle, Int64 size, const TFileContentsWriter& write) {
+    try {
+        if (const int error = reserve(handle, 0, size)) raiseWriteErrorFromErrno(error);
+        THandleStream stream(handle);
+        writeContents(stream, size, write);
+        if (::ftruncate(handle, static_cast<off_t>(size)) != 0) raiseWriteErrorFromErrno(errno);
+        if (const int error = syncAll(handle)) raiseWriteErrorFromErrno(error);
+    } catch (const EStreamError&) {
+        const DWORD code = GetLastOSError();
+        ::unlink(target.c_str());
+        raiseWriteError(code);
+    } catch (...) {
+        ::unlink(target.c_str());
+        throw;
+    }
+}
+
 void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64 size,
                     const TFileContentsWriter& write) {
     struct stat before {};
     const bool existed = ::stat(target.c_str(), &before) == 0;
     struct stat opened {};
     const OpenFile file(openLockedForRewrite(fileName, target, opened));
-    const Int64 oldSize = opened.st_size;
-    const Rewrite rewrite{
-        absolutePath(target), opened.st_dev, opened.st_ino, size, bytesOf(file.handle(), oldSize),
-        std::nullopt};
-    const std::string& oldBytes = rewrite.oldBytes;
-    // A killed program would leave the file neither old nor new: the copy
-    // lets a later one undo the rewrite.
-    std::optional<KeptCopy> copy;
-    if (existed) copy.emplace(rewrite);
-    if (copy && copy->error() != 0) raiseWriteErrorFromErrno(copy->error());
-    if (const int error = reserve(file.handle(), oldSize, size)) {
-        if (!existed) ::unlink(target.c_str());
-        raiseWriteErrorFromErrno(error);
+    if (!existed) {
+        writeNewFile(target, file.handle(), size, write);
+        return;
     }
-    // From here on the old bytes may be partly overwritten: a failure puts them back.
-    auto undo = [&] {
-        if (existed)
-            restore(file.handle(), oldBytes);
-        else
-            ::unlink(target.c_str());
-    };
-    auto giveBack = [&](DWORD code) {
-        undo();
-        raiseWriteError(code);
-    };
+    const Int64 oldSize = opened.st_size;
+    // A killed program would leave the file neither old nor new: the copy
+    // lets a later one undo the rewrite. It takes the new contents first, so
+    // that a writer that fails leaves the file untouched.
+    const KeptCopy copy({absolutePath(target), opened.st_dev, opened.st_ino, oldSize, size}, file.handle());
+    if (copy.error() != 0) raiseWriteErrorFromErrno(copy.error());
     try {
-        RecordingStream stream(file.handle(), copy ? &*copy : nullptr);
+        NewBytesOfCopy stream = copy.newBytes();
         writeContents(stream, size, write);
     } catch (const EStreamError&) {
-        giveBack(GetLastOSError());
-    } catch (...) {
-        undo();
-        throw;
+        raiseWriteError(GetLastOSError());
     }
-    if (::ftruncate(file.handle(), static_cast<off_t>(size)) != 0 || ::fsync(file.handle()) != 0)
-        giveBack(OSErrorFromErrno(errno));
+    if (const int error = copy.keep(size)) raiseWriteErrorFromErrno(error);
+    if (const int error = reserve(file.handle(), oldSize, size)) raiseWriteErrorFromErrno(error);
+    // From here on the old bytes may be partly overwritten: a failure puts them back.
+    int error = copy.writeNewBytesInto(file.handle(), size);
+    if (error == 0 && ::ftruncate(file.handle(), static_cast<off_t>(size)) != 0) error = errno;
+    if (error == 0) error = syncAll(file.handle());
+    if (error != 0) {
+        copy.restoreInto(file.handle());
+        raiseWriteErrorFromErrno(error);
+    }
 }
 
 } // namespace
@@ -711,4 +832,12 @@ void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents) 
             done += part;
         }
     });
+}
+
+unsigned long long RewriteInPlaceSyncs() {
+    return syncsMade;
+}
+
+void SetRewriteInPlacePieces(Int64 PieceSize, std::function<void(Int64 Position)> BeforePiece) {
+    inPlacePieces() = {PieceSize, std::move(BeforePiece)};
 }

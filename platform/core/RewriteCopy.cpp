@@ -1,5 +1,7 @@
 // A copy of what a rewrite in place overwrites is a header line, the name of
-// the file rewritten and its old bytes, followed by the new bytes.
+// the file rewritten, its old bytes and its new bytes. Copies of earlier
+// versions hold no new bytes and no old size; those of the versions before
+// this one got the new bytes piece by piece as the file did.
 #include "platform/core/RewriteCopy.h"
 
 #include <sstream>
@@ -14,11 +16,10 @@ constexpr std::string_view RecordingCopyMark = "recording ";
 
 } // namespace
 
-std::string encodeBeforeNewBytes(const Rewrite& rewrite) {
-    return std::string(RecordingCopyMark) + std::to_string(rewrite.device) + " " +
-           std::to_string(rewrite.inode) + " " + std::to_string(rewrite.oldBytes.size()) + " " +
-           std::to_string(rewrite.newSize) + " " + std::to_string(rewrite.target.size()) + "\n" +
-           rewrite.target + rewrite.oldBytes;
+std::string encodeHead(const CopyHead& head) {
+    return std::string(RecordingCopyMark) + std::to_string(head.device) + " " + std::to_string(head.inode) +
+           " " + std::to_string(head.oldSize) + " " + std::to_string(head.newSize) + " " +
+           std::to_string(head.target.size()) + "\n" + head.target;
 }
 
 std::optional<Rewrite> decode(const std::string& bytes) {

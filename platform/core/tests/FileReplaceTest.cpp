@@ -108,6 +108,37 @@ int exitCodeOf(pid_t child) {
     return WEXITSTATUS(status);
 }
 
+// A child process halfway through rewriting fileName in place: its copy
+// holds all of contents and the file has got the first half, in place of the
+// old bytes or the room reserved past them; it waits to be killed. -1 when
+// it did not get there.
+pid_t childStoppedMidRewriteInPlace(const std::string& fileName, const std::string& contents) {
+    const Int64 half = static_cast<Int64>(contents.size() / 2);
+    int halfway[2];
+    if (::pipe(halfway) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(halfway[0]);
+        SetRewriteInPlacePieces(half, [&](Int64 position) {
+            if (position == 0) return;
+            [[maybe_unused]] const ssize_t told = ::write(halfway[1], "h", 1);
+            for (;;)
+                ::pause();
+        });
+        try {
+            ReplaceFileContents(fileName, contents);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(halfway[1]);
+    char told = 0;
+    const bool stopped = child > 0 && ::read(halfway[0], &told, 1) == 1;
+    ::close(halfway[0]);
+    if (child > 0 && !stopped) ::waitpid(child, nullptr, 0);
+    return stopped ? child : -1;
+}
+
 void killAndWait(pid_t child) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -305,7 +336,7 @@ TEST(FileReplace, ARewriteInPlaceThatWasKilledIsUndoneByTheNextRead) {
         folder.write("Quorvane.ini", old);
         // A file with a second name keeps its inode: it is rewritten in place.
         ASSERT_EQ(::link((folder / "Quorvane.ini").c_str(), (folder / "Second name.ini").c_str()), 0);
-        const pid_t writer = childStoppedMidWrite(folder / "Quorvane.ini", c.contents);
+        const pid_t writer = childStoppedMidRewriteInPlace(folder / "Quorvane.ini", c.contents);
         ASSERT_GT(writer, 0);
         killAndWait(writer);
         ASSERT_NE(folder.read("Quorvane.ini"), old);
@@ -439,7 +470,7 @@ TEST(FileReplace, AKilledRewriteIsUndoneOnlyWhileNoOtherRewriteHoldsTheFile) {
     const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
     folder.write("Quorvane.ini", old);
     ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
-    const pid_t writer = childStoppedMidWrite(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
+    const pid_t writer = childStoppedMidRewriteInPlace(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
     ASSERT_GT(writer, 0);
     killAndWait(writer);
     const std::string left = folder.read("Quorvane.ini");
@@ -472,7 +503,7 @@ TEST(FileReplace, ACopyFolderThatIsALinkGetsNoCopy) {
     const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
     folder.write("Quorvane.ini", old);
     ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
-    const pid_t writer = childStoppedMidWrite(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
+    const pid_t writer = childStoppedMidRewriteInPlace(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
     ASSERT_GT(writer, 0);
     const std::string temporaryCopies = temporary / ("quorvane-" + std::to_string(::geteuid()));
     const bool copiedAside =
@@ -484,4 +515,86 @@ TEST(FileReplace, ACopyFolderThatIsALinkGetsNoCopy) {
     RestoreUnfinishedRewrites();
     EXPECT_EQ(folder.read("Quorvane.ini"), old);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+// A writer killed while it writes the new contents has not touched the file
+// yet: they go into the copy first, and the file keeps its old bytes; the
+// next read removes the copy and leaves the file as it is.
+TEST(FileReplace, AWriterKilledBeforeTheFileGetsItsNewBytesLeavesTheOldOnes) {
+    for (const bool longer : {true, false}) {
+        SCOPED_TRACE(longer ? "longer new contents" : "shorter new contents");
+        TestFolder folder, configuration;
+        const ConfigurationFolderIn configurationFolder(configuration);
+        const std::string file = folder / "Quorvane.ini";
+        const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+        folder.write("Quorvane.ini", old);
+        ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+        const pid_t writer =
+            childStoppedMidWrite(file, "[Form]\r\nTop=5\r\n" + std::string(longer ? 5000 : 1000, 'n'));
+        ASSERT_GT(writer, 0);
+        killAndWait(writer);
+        EXPECT_EQ(folder.read("Quorvane.ini"), old);
+        EXPECT_FALSE(std::filesystem::is_empty(configuration / "quorvane"));
+        EXPECT_EQ(TIniFile(file).ReadString("Form", "Top", ""), "100");
+        EXPECT_EQ(folder.read("Quorvane.ini"), old);
+        EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+    }
+}
+
+// The copy a rewrite in place keeps is on the disk before the file changes,
+// with the same few syncs whatever the size: syncing it once per piece the
+// writer writes made the editor's save of a large file with a second name
+// several times slower.
+TEST(FileReplace, ARewriteInPlaceSyncsAsOftenWhateverItsSize) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "page.htm";
+    folder.write("page.htm", "<p>the old page</p>");
+    ASSERT_EQ(::link(file.c_str(), (folder / "second name.htm").c_str()), 0);
+    auto syncsOfSaving = [&](std::size_t size) {
+        const std::string contents = settingsOf('A', 0, size / 16);
+        const unsigned long long before = RewriteInPlaceSyncs();
+        ReplaceFileContents(file, static_cast<Int64>(contents.size()), writerInPieces(contents));
+        EXPECT_EQ(folder.read("second name.htm"), contents);
+        return RewriteInPlaceSyncs() - before;
+    };
+    const unsigned long long small = syncsOfSaving(64 * 1024);
+    const unsigned long long large = syncsOfSaving(4 * 1024 * 1024);
+    EXPECT_EQ(large, small);
+    EXPECT_LE(large, 3u);
+}
+
+// The version before this one recorded each new piece in the copy just
+// before the file got it: a copy it left, holding the new bytes only as far
+// as its writer got, still undoes that writer's rewrite, and still leaves a
+// file edited since as it is.
+TEST(FileReplace, ACopyThatRecordsTheNewBytesInPartIsStillApplied) {
+    const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    const std::string contents = "[Form]\r\nTop=5\r\n" + std::string(5000, 'n');
+    const std::string written = contents.substr(0, 2000);
+    const std::string left =
+        written + old.substr(written.size()) + std::string(contents.size() - old.size(), '\0');
+    std::string edited = left;
+    edited[2500] = 'e';
+    for (const bool editedSince : {false, true}) {
+        SCOPED_TRACE(editedSince ? "edited since" : "as the writer left it");
+        TestFolder folder, configuration;
+        const ScopedEnvironment configurationFolder("XDG_CONFIG_HOME", configuration.path());
+        const std::string file = folder / "Quorvane.ini";
+        folder.write("Quorvane.ini", editedSince ? edited : left);
+        struct stat target {};
+        ASSERT_EQ(::stat(file.c_str(), &target), 0);
+        const std::string copies = configuration / "quorvane";
+        ASSERT_EQ(::mkdir(copies.c_str(), 0700), 0);
+        // Its writer never runs, as no process has the largest id.
+        TestFolder::writeFile(copies + "/rewrite-2147483647-1-0.copy",
+                              "recording " + std::to_string(target.st_dev) + " " +
+                                  std::to_string(target.st_ino) + " " + std::to_string(old.size()) + " " +
+                                  std::to_string(contents.size()) + " " + std::to_string(file.size()) + "\n" +
+                                  file + old + written);
+        ::chmod((copies + "/rewrite-2147483647-1-0.copy").c_str(), 0600);
+        RestoreUnfinishedRewrites();
+        EXPECT_EQ(folder.read("Quorvane.ini"), editedSince ? edited : old);
+        EXPECT_TRUE(std::filesystem::is_empty(copies));
+    }
 }
