@@ -1,21 +1,24 @@
 // A file is replaced by renaming a finished new file over it; where its folder
 // takes no new file, or the file must keep its other names and its owner, it
-// is rewritten in place once the room for the new contents is reserved and a
-// copy of the old ones kept, and given its old bytes back if a write still
-// fails, or by a later process if the writer was killed and the file holds
-// only what it can have left.
+// is rewritten in place, by one process at a time, once a copy of its old
+// contents and of the new ones is on the disk and the room for the new ones is
+// reserved, and given its old bytes back if a write still fails, or by a later
+// process if the writer was killed and the file holds only what it can have
+// left.
 #include "platform/core/FileReplace.h"
 
 #include "platform/core/Classes.h"
 #include "platform/core/ConfigurationFolder.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/RewriteCopy.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <dirent.h>
@@ -29,7 +32,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -198,12 +203,6 @@ int readFromStart(int handle, std::string& bytes, Int64 size) {
     return 0;
 }
 
-std::string bytesOf(int handle, Int64 size) {
-    std::string bytes;
-    if (const int error = readFromStart(handle, bytes, size)) raiseWriteErrorFromErrno(error);
-    return bytes;
-}
-
 // 0, or the reason bytes could not all be written at offset.
 int writeAt(int handle, std::string_view bytes, Int64 offset) {
     std::size_t done = 0;
@@ -217,12 +216,128 @@ int writeAt(int handle, std::string_view bytes, Int64 offset) {
     return 0;
 }
 
+// 0, or the reason length bytes at offset could not all be read into bytes.
+int readAt(int handle, std::string& bytes, Int64 offset, Int64 length) {
+    bytes.resize(static_cast<std::size_t>(length));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t read = ::pread(handle, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(offset + static_cast<Int64>(done)));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) return read < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(read);
+    }
+    return 0;
+}
+
+// The pieces in which bytes are copied through memory where the system
+// copies none between the files.
+constexpr Int64 CopyPieceSize = 1024 * 1024;
+
+// Whether copy_file_range refused the pair of files rather than failed: they
+// are then copied through memory.
+bool copiesNoneBetween(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// 0, or the reason the length bytes at fromOffset in from could not all be
+// written at toOffset in to.
+int copyBytes(int from, Int64 fromOffset, int to, Int64 toOffset, Int64 length) {
+    bool inKernel = true;
+    std::string piece;
+    while (length > 0) {
+        Int64 copied = 0;
+        if (inKernel) {
+            off_t in = static_cast<off_t>(fromOffset);
+            off_t out = static_cast<off_t>(toOffset);
+            const ssize_t done = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length), 0);
+            if (done < 0 && errno == EINTR) continue;
+            if (done < 0 && copiesNoneBetween(errno)) {
+                inKernel = false;
+                continue;
+            }
+            if (done <= 0) return done < 0 ? errno : EIO;
+            copied = done;
+        } else {
+            copied = std::min(length, CopyPieceSize);
+            if (const int error = readAt(from, piece, fromOffset, copied)) return error;
+            if (const int error = writeAt(to, piece, toOffset)) return error;
+        }
+        fromOffset += copied;
+        toOffset += copied;
+        length -= copied;
+    }
+    return 0;
+}
+
+// The syncs of rewrites in place, counted for RewriteInPlaceSyncs().
+std::atomic<unsigned long long> syncsMade{0};
+
+// 0, or the reason the file's bytes (and what reading them needs) could not
+// be put on the disk.
+int syncData(int handle) {
+    ++syncsMade;
+    return ::fdatasync(handle) == 0 ? 0 : errno;
+}
+
+// 0, or the reason the file or folder could not be put on the disk whole.
+int syncAll(int handle) {
+    ++syncsMade;
+    return ::fsync(handle) == 0 ? 0 : errno;
+}
+
+// The pieces in which a rewrite in place gives the file its new bytes.
+constexpr Int64 InPlacePieceSize = 1024 * 1024;
+
+struct InPlacePieces {
+    Int64 size = 0; // 0: InPlacePieceSize
+    std::function<void(Int64 position)> before;
+};
+
+InPlacePieces& inPlacePieces() {
+    static InPlacePieces pieces;
+    return pieces;
+}
+
 // Puts the old bytes back after a write in place failed part way; what can
 // still be done is done, as the caller reports the first failure anyway.
 void restore(int handle, const std::string& bytes) {
     [[maybe_unused]] const int written = writeAt(handle, bytes, 0);
     [[maybe_unused]] const int truncated = ::ftruncate(handle, static_cast<off_t>(bytes.size()));
-    [[maybe_unused]] const int synced = ::fsync(handle);
+    [[maybe_unused]] const int synced = syncAll(handle);
+}
+
+// ---- One rewrite in place of a file at a time -----------------------------------------
+
+// How long a rewrite in place waits for another process's rewrite of the
+// same file to end before it gives up.
+constexpr std::chrono::seconds RewriteLockWait{5};
+constexpr std::chrono::milliseconds LongestLockPause{50};
+
+// Whether the file system keeps no locks, where rewrites go unlocked as they
+// always did.
+bool keepsNoLocks(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// 0 once the open file is locked against every other rewrite in place of it,
+// by any process, for as long as the handle stays open (a lock on the file
+// itself, whichever of its names it was opened by); EWOULDBLOCK when another
+// holds it still at the deadline (at once for a deadline already past), or
+// the reason it could not be locked.
+int lockForRewrite(int handle, std::chrono::steady_clock::time_point deadline) {
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (keepsNoLocks(error)) return 0;
+        if (error != EWOULDBLOCK) return error;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, LongestLockPause);
+    }
 }
 
 // ---- Copies of what a rewrite in place overwrites -------------------------------------
@@ -231,55 +346,13 @@ constexpr const char* CopyPrefix = "rewrite-";
 constexpr const char* CopySuffix = ".copy";
 constexpr mode_t CopyMode = 0600;
 constexpr mode_t OthersWriteBits = S_IWGRP | S_IWOTH;
-// What starts a copy that records the new bytes as well as the old ones.
-constexpr std::string_view RecordingCopyMark = "recording ";
-
-// What a rewrite in place overwrites, and how to tell the file it left.
-struct Rewrite {
-    std::string target; // absolute: a later process may start elsewhere
-    dev_t device = 0;
-    ino_t inode = 0;
-    Int64 newSize = 0;
-    std::string oldBytes;
-    // The new bytes at their places, as far as the writer wrote them; none
-    // in a copy that an earlier version of the program left.
-    std::optional<std::string> newBytes;
-};
-
-// "recording <device> <inode> <old size> <new size> <target length>\n", the
-// target and the old bytes; the writer adds the new bytes as it writes them.
-std::string encodeBeforeNewBytes(const Rewrite& rewrite) {
-    return std::string(RecordingCopyMark) + std::to_string(rewrite.device) + " " +
-           std::to_string(rewrite.inode) + " " + std::to_string(rewrite.oldBytes.size()) + " " +
-           std::to_string(rewrite.newSize) + " " + std::to_string(rewrite.target.size()) + "\n" +
-           rewrite.target + rewrite.oldBytes;
-}
-
-// Also takes the copies of earlier versions, which record no new bytes:
-// "<device> <inode> <new size> <target length>\n", the target, the old bytes.
-std::optional<Rewrite> decode(const std::string& bytes) {
-    const std::size_t headerEnd = bytes.find('\n');
-    if (headerEnd == std::string::npos) return std::nullopt;
-    const bool recording = bytes.starts_with(RecordingCopyMark);
-    const std::size_t headerStart = recording ? RecordingCopyMark.size() : 0;
-    std::istringstream header(bytes.substr(headerStart, headerEnd - headerStart));
-    Rewrite rewrite;
-    std::size_t oldSize = 0;
-    std::size_t targetLength = 0;
-    if (!(header >> rewrite.device >> rewrite.inode) || (recording && !(header >> oldSize)) ||
-        !(header >> rewrite.newSize >> targetLength))
-        return std::nullopt;
-    const std::size_t targetStart = headerEnd + 1;
-    const std::size_t oldStart = targetStart + targetLength;
-    if (bytes.size() < oldStart || (recording && bytes.size() - oldStart < oldSize)) return std::nullopt;
-    rewrite.target = bytes.substr(targetStart, targetLength);
-    if (!recording) {
-        rewrite.oldBytes = bytes.substr(oldStart);
-        return rewrite;
-    }
-    rewrite.oldBytes = bytes.substr(oldStart, oldSize);
-    rewrite.newBytes = bytes.substr(oldStart + oldSize);
-    return rewrite;
+// A folder of copies opened as itself, never through a link put in its place:
+// the kernel would follow a link at the end of the name, and a trailing "/"
+// would have even O_NOFOLLOW follow it.
+int openCopyFolder(const std::string& folder) {
+    std::string name = folder.substr(0, folder.find_last_not_of('/') + 1);
+    if (name.empty()) name = folder.empty() ? "." : "/";
+    return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // Where the copies go: the user's configuration folder, which outlives a
@@ -307,19 +380,47 @@ std::string absolutePath(const std::string& path) {
     return std::filesystem::absolute(path, ignored).string();
 }
 
-// The old contents of a file rewritten in place, in a file of their own until
-// the rewrite is done or undone, and the new ones as the writer writes them:
-// a copy a killed writer leaves lets a later process undo its unfinished
-// rewrite (RestoreUnfinishedRewrites) and tell it from an edit made since.
+// The copy's new bytes as the writer writes them: a stream over the copy
+// whose start is the first byte after the old ones.
+class NewBytesOfCopy : public THandleStream {
+public:
+    NewBytesOfCopy(int handle, Int64 start) : THandleStream(handle), start_(start) {
+        THandleStream::Seek(start_, soFromBeginning);
+    }
+
+    Int64 Seek(Int64 Offset, Word Origin) override {
+        const Int64 position =
+            THandleStream::Seek(Origin == soFromBeginning ? start_ + Offset : Offset, Origin);
+        return position < 0 ? position : position - start_;
+    }
+
+    void SetSize(Int64 NewSize) override {
+        Seek(NewSize, soFromBeginning);
+        if (::ftruncate(static_cast<int>(handle_), static_cast<off_t>(start_ + NewSize)) != 0)
+            RaiseLastOSError(OSErrorFromErrno(errno));
+    }
+
+private:
+    Int64 start_;
+};
+
+// The old contents of a file rewritten in place and then all of the new ones,
+// in a file of their own until the rewrite is done or undone: the file gets
+// no new byte before the copy holds them all on the disk, so that a copy a
+// killed writer leaves lets a later process undo its unfinished rewrite
+// (RestoreUnfinishedRewrites) and tell it from an edit made since. Two syncs
+// keep it, the copy's and its folder's, whatever the size.
 class KeptCopy {
 public:
-    explicit KeptCopy(const Rewrite& rewrite) {
+    // The old bytes are those of the open file, which is head.oldSize long.
+    KeptCopy(const rewrite_copy::CopyHead& head, int file) {
         static std::atomic<unsigned> copiesMade{0};
         name_ = CopyPrefix + writerText(thisWriter()) + "-" + std::to_string(copiesMade++) + CopySuffix;
-        const std::string bytes = encodeBeforeNewBytes(rewrite);
-        newBytesStart_ = static_cast<Int64>(bytes.size());
+        const std::string encoded = rewrite_copy::encodeHead(head);
+        oldBytesStart_ = static_cast<Int64>(encoded.size());
+        oldSize_ = head.oldSize;
         for (const std::string& folder : copyFolders()) {
-            error_ = CreatePrivateFolders(folder) ? write(folder, bytes) : errno;
+            error_ = CreatePrivateFolders(folder) ? write(folder, encoded, file) : errno;
             if (error_ == 0) return;
         }
     }
@@ -332,22 +433,51 @@ public:
         ::close(folder_);
     }
 
-    // 0 when the copy is kept, else the reason it could not be.
+    // 0 when the copy is made, else the reason it could not be.
     int error() const { return error_; }
 
-    // Records new bytes the writer is about to write at position, on the
-    // disk before the file gets them: 0, or the reason it could not.
-    int record(Int64 position, std::string_view bytes) const {
-        if (const int error = writeAt(handle_, bytes, newBytesStart_ + position)) return error;
-        return ::fdatasync(handle_) == 0 ? 0 : errno;
+    // Where the writer writes the new contents.
+    NewBytesOfCopy newBytes() const { return NewBytesOfCopy(handle_, newBytesStart()); }
+
+    // Puts the size new bytes the writer wrote on the disk, the copy's name
+    // in its folder with them: 0, or the reason it could not.
+    int keep(Int64 size) const {
+        if (::ftruncate(handle_, static_cast<off_t>(newBytesStart() + size)) != 0) return errno;
+        if (const int error = syncData(handle_)) return error;
+        return syncAll(folder_);
+    }
+
+    // Gives the file the size new bytes the copy holds, piece by piece: 0, or
+    // the reason it could not.
+    int writeNewBytesInto(int file, Int64 size) const {
+        const Int64 pieceSize = inPlacePieces().size > 0 ? inPlacePieces().size : InPlacePieceSize;
+        for (Int64 done = 0; done < size;) {
+            if (inPlacePieces().before) inPlacePieces().before(done);
+            const Int64 length = std::min(pieceSize, size - done);
+            if (const int error = copyBytes(handle_, newBytesStart() + done, file, done, length))
+                return error;
+            done += length;
+        }
+        return 0;
+    }
+
+    // Puts the old bytes back after a write in place failed part way; what
+    // can still be done is done, as the caller reports the first failure
+    // anyway.
+    void restoreInto(int file) const {
+        [[maybe_unused]] const int copied = copyBytes(handle_, oldBytesStart_, file, 0, oldSize_);
+        [[maybe_unused]] const int truncated = ::ftruncate(file, static_cast<off_t>(oldSize_));
+        [[maybe_unused]] const int synced = syncAll(file);
     }
 
 private:
-    // Only into a folder whose copies a later process will trust.
-    int write(const std::string& folder, const std::string& bytes) {
-        const int folderHandle = openFolder(folder);
+    // Only into a folder whose copies a later process will trust: opened once,
+    // never through a link, then checked and written through that handle, so
+    // that nothing put in its place since chooses where the copy goes.
+    int write(const std::string& folder, const std::string& head, int file) {
+        const int folderHandle = openCopyFolder(folder);
         if (folderHandle < 0) return errno;
-        const int error = holdsOnlyTheUsersFiles(folderHandle) ? writeInto(folderHandle, bytes) : EACCES;
+        const int error = holdsOnlyTheUsersFiles(folderHandle) ? writeInto(folderHandle, head, file) : EACCES;
         if (error == 0)
             folder_ = folderHandle;
         else
@@ -355,47 +485,29 @@ private:
         return error;
     }
 
-    int writeInto(int folder, const std::string& bytes) {
+    int writeInto(int folder, const std::string& head, int file) {
         const int handle =
             ::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CopyMode);
         if (handle < 0) return errno;
-        int error = writeAt(handle, bytes, 0);
-        if (error == 0 && ::fsync(handle) != 0) error = errno;
-        if (error == 0) {
-            handle_ = handle;
-            return 0;
+        int error = writeAt(handle, head, 0);
+        if (error == 0) error = copyBytes(file, 0, handle, oldBytesStart_, oldSize_);
+        if (error != 0) {
+            ::close(handle);
+            ::unlinkat(folder, name_.c_str(), 0);
+            return error;
         }
-        ::close(handle);
-        ::unlinkat(folder, name_.c_str(), 0);
-        return error;
+        handle_ = handle;
+        return 0;
     }
 
+    Int64 newBytesStart() const { return oldBytesStart_ + oldSize_; }
+
     std::string name_;
-    Int64 newBytesStart_ = 0;
+    Int64 oldBytesStart_ = 0;
+    Int64 oldSize_ = 0;
     int folder_ = -1;
     int handle_ = -1;
     int error_ = ENOENT;
-};
-
-// Writes to the file rewritten in place, each piece recorded in its copy
-// first, so that the copy holds every new byte the file may hold.
-class RecordingStream : public THandleStream {
-public:
-    RecordingStream(int handle, const KeptCopy* copy) : THandleStream(handle), copy_(copy) {}
-
-    Integer Write(const void* Buffer, Integer Count) override {
-        if (copy_ != nullptr && Count > 0) {
-            const std::string_view bytes(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
-            if (const int error = copy_->record(Position(), bytes)) {
-                SetLastOSError(OSErrorFromErrno(error));
-                return 0;
-            }
-        }
-        return THandleStream::Write(Buffer, Count);
-    }
-
-private:
-    const KeptCopy* copy_;
 };
 
 // Whether the folder holds a file named as a rewrite's copy, whoever wrote it.
@@ -411,24 +523,6 @@ bool holdsCopies(const std::string& folder) {
         }
     ::closedir(listing);
     return found;
-}
-
-// Whether the file holds what the killed writer can have left: at each place
-// the old byte, the new byte it recorded, or past the old end the zero of the
-// room it reserved; and not all of the new contents, a rewrite that was done.
-// Anything else was written since: an edit of the user's, which stays.
-bool holdsAnUnfinishedRewrite(const std::string& file, const Rewrite& rewrite) {
-    const std::string& oldBytes = rewrite.oldBytes;
-    const std::string& newBytes = *rewrite.newBytes;
-    if (file == newBytes && static_cast<Int64>(newBytes.size()) == rewrite.newSize) return false;
-    for (std::size_t place = 0; place < file.size(); ++place) {
-        const char byte = file[place];
-        const bool old = place < oldBytes.size() && byte == oldBytes[place];
-        const bool written = place < newBytes.size() && byte == newBytes[place];
-        const bool reserved = place >= oldBytes.size() && byte == '\0';
-        if (!old && !written && !reserved) return false;
-    }
-    return true;
 }
 
 // Whether the copy is one the user wrote: a regular file of theirs that no one else may write.
@@ -452,26 +546,34 @@ bool undoUnfinishedRewrite(int folder, const std::string& name) {
         return false;
     std::string copyBytes;
     if (readFromStart(copy.handle(), copyBytes, copyInfo.st_size) != 0) return false;
-    const auto rewrite = decode(copyBytes);
+    const auto rewrite = rewrite_copy::decode(copyBytes);
     if (!rewrite) return true;
     const OpenFile file(::open(rewrite->target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.handle() < 0) return errno == ENOENT;
+    // Another process rewrites the file now: the copy waits for a later look,
+    // when that rewrite is done.
+    if (lockForRewrite(file.handle(), std::chrono::steady_clock::now()) != 0) return false;
+    // Another process settled the copy while we waited for the file.
+    if (::fstat(copy.handle(), &copyInfo) != 0 || copyInfo.st_nlink == 0) return false;
     struct stat info {};
     const Int64 unfinishedSize = std::max(static_cast<Int64>(rewrite->oldBytes.size()), rewrite->newSize);
-    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != rewrite->device ||
-        info.st_ino != rewrite->inode || info.st_size != unfinishedSize)
-        return true;
-    std::string fileBytes;
-    if (!rewrite->newBytes || (readFromStart(file.handle(), fileBytes, info.st_size) == 0 &&
-                               holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
-        restore(file.handle(), rewrite->oldBytes);
+    if (::fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == rewrite->device &&
+        info.st_ino == rewrite->inode && info.st_size == unfinishedSize) {
+        std::string fileBytes;
+        if (!rewrite->newBytes || (readFromStart(file.handle(), fileBytes, info.st_size) == 0 &&
+                                   rewrite_copy::holdsAnUnfinishedRewrite(fileBytes, *rewrite)))
+            restore(file.handle(), rewrite->oldBytes);
+    }
+    // Removed while the file is still ours alone, so that no other process
+    // applies the copy to what a rewrite after ours leaves.
+    ::unlinkat(folder, name.c_str(), 0);
     return true;
 }
 
 // Undoes what the gone writers whose copies the folder holds left unfinished,
 // where the copies are the user's own.
 void settleCopiesIn(const std::string& folder) {
-    const OpenFile listed(openFolder(folder));
+    const OpenFile listed(openCopyFolder(folder));
     if (listed.handle() >= 0 && holdsOnlyTheUsersFiles(listed.handle()))
         settleLeftoversOfGoneWriters(listed.handle(), CopyPrefix, CopySuffix, undoUnfinishedRewrite);
 }
@@ -613,48 +715,77 @@ int openForRewrite(const AnsiString& fileName, const std::string& target, struct
     return handle;
 }
 
+// The target opened and locked against other rewrites in place, and what it
+// is once ours: another process may have rewritten it while we waited. A
+// name that names another file by then (one renamed there) is opened anew.
+// Another rewrite that holds the file past the wait is refused as a file in
+// use (EWriteError with SharingViolation), before anything is written.
+int openLockedForRewrite(const AnsiString& fileName, const std::string& target, struct stat& opened) {
+    const auto deadline = std::chrono::steady_clock::now() + RewriteLockWait;
+    for (;;) {
+        const int handle = openForRewrite(fileName, target, opened);
+        const int error = lockForRewrite(handle, deadline);
+        struct stat named {};
+        if (error == 0 && ::fstat(handle, &opened) == 0 && ::stat(target.c_str(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return handle;
+        ::close(handle);
+        if (error == EWOULDBLOCK) raiseWriteError(OSErrorCode::SharingViolation);
+        if (error != 0) raiseWriteErrorFromErrno(error);
+        if (std::chrono::steady_clock::now() >= deadline) raiseWriteError(OSErrorCode::SharingViolation);
+    }
+}
+
+// A file made here has nothing to keep: a failure removes it again.
+void writeNewFile(const std::string& target, int handle, Int64 size, const TFileContentsWriter& write) {
+    try {
+        if (const int error = reserve(handle, 0, size)) raiseWriteErrorFromErrno(error);
+        THandleStream stream(handle);
+        writeContents(stream, size, write);
+        if (::ftruncate(handle, static_cast<off_t>(size)) != 0) raiseWriteErrorFromErrno(errno);
+        if (const int error = syncAll(handle)) raiseWriteErrorFromErrno(error);
+    } catch (const EStreamError&) {
+        const DWORD code = GetLastOSError();
+        ::unlink(target.c_str());
+        raiseWriteError(code);
+    } catch (...) {
+        ::unlink(target.c_str());
+        throw;
+    }
+}
+
 void rewriteInPlace(const AnsiString& fileName, const std::string& target, Int64 size,
                     const TFileContentsWriter& write) {
     struct stat before {};
     const bool existed = ::stat(target.c_str(), &before) == 0;
     struct stat opened {};
-    const OpenFile file(openForRewrite(fileName, target, opened));
-    const Int64 oldSize = opened.st_size;
-    const Rewrite rewrite{
-        absolutePath(target), opened.st_dev, opened.st_ino, size, bytesOf(file.handle(), oldSize),
-        std::nullopt};
-    const std::string& oldBytes = rewrite.oldBytes;
-    // A killed program would leave the file neither old nor new: the copy
-    // lets a later one undo the rewrite.
-    std::optional<KeptCopy> copy;
-    if (existed) copy.emplace(rewrite);
-    if (copy && copy->error() != 0) raiseWriteErrorFromErrno(copy->error());
-    if (const int error = reserve(file.handle(), oldSize, size)) {
-        if (!existed) ::unlink(target.c_str());
-        raiseWriteErrorFromErrno(error);
+    const OpenFile file(openLockedForRewrite(fileName, target, opened));
+    if (!existed) {
+        writeNewFile(target, file.handle(), size, write);
+        return;
     }
-    // From here on the old bytes may be partly overwritten: a failure puts them back.
-    auto undo = [&] {
-        if (existed)
-            restore(file.handle(), oldBytes);
-        else
-            ::unlink(target.c_str());
-    };
-    auto giveBack = [&](DWORD code) {
-        undo();
-        raiseWriteError(code);
-    };
+    const Int64 oldSize = opened.st_size;
+    // A killed program would leave the file neither old nor new: the copy
+    // lets a later one undo the rewrite. It takes the new contents first, so
+    // that a writer that fails leaves the file untouched.
+    const KeptCopy copy({absolutePath(target), opened.st_dev, opened.st_ino, oldSize, size}, file.handle());
+    if (copy.error() != 0) raiseWriteErrorFromErrno(copy.error());
     try {
-        RecordingStream stream(file.handle(), copy ? &*copy : nullptr);
+        NewBytesOfCopy stream = copy.newBytes();
         writeContents(stream, size, write);
     } catch (const EStreamError&) {
-        giveBack(GetLastOSError());
-    } catch (...) {
-        undo();
-        throw;
+        raiseWriteError(GetLastOSError());
     }
-    if (::ftruncate(file.handle(), static_cast<off_t>(size)) != 0 || ::fsync(file.handle()) != 0)
-        giveBack(OSErrorFromErrno(errno));
+    if (const int error = copy.keep(size)) raiseWriteErrorFromErrno(error);
+    if (const int error = reserve(file.handle(), oldSize, size)) raiseWriteErrorFromErrno(error);
+    // From here on the old bytes may be partly overwritten: a failure puts them back.
+    int error = copy.writeNewBytesInto(file.handle(), size);
+    if (error == 0 && ::ftruncate(file.handle(), static_cast<off_t>(size)) != 0) error = errno;
+    if (error == 0) error = syncAll(file.handle());
+    if (error != 0) {
+        copy.restoreInto(file.handle());
+        raiseWriteErrorFromErrno(error);
+    }
 }
 
 } // namespace
@@ -701,4 +832,12 @@ void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents) 
             done += part;
         }
     });
+}
+
+unsigned long long RewriteInPlaceSyncs() {
+    return syncsMade;
+}
+
+void SetRewriteInPlacePieces(Int64 PieceSize, std::function<void(Int64 Position)> BeforePiece) {
+    inPlacePieces() = {PieceSize, std::move(BeforePiece)};
 }

@@ -19,16 +19,21 @@ using TFileContentsWriter = std::function<void(TStream& Stream)>;
 // wherever the kernel's protection of links in shared folders would follow
 // it; a link another user placed in a sticky folder that everyone may write
 // is refused (EFCreateError with "Access is denied.").
-// The new contents go into a new file beside the old one, which takes the
-// old one's permissions and then its name (the new files that killed
-// programs left there are removed then). When no file can be made in that
-// folder, and for a file with other names (hard links) or another user's
-// file, which must keep its names and its owner, the file itself is
-// rewritten, but only once room for all of the new contents is reserved; the
-// old contents are never cut before that, and a copy of them, to which each
-// new piece is added before the file gets it, is kept in the user's
-// configuration folder (or, without one of the user's own that no one else
-// may write, in the user's temporary folder) until the rewrite is done.
+// The new contents go into a new file beside the old one, which takes the old
+// one's permissions and then its name (the new files that killed programs
+// left there are removed then). When no file can be made in that folder, and
+// for a file with other names (hard links) or another user's file, which must
+// keep its names and its owner, the file itself is rewritten, but only once a
+// copy of its old contents and all of the new ones is on the disk and room for
+// the new contents is reserved: the file is not touched before, so a writer
+// that fails leaves it as it was, and the copy syncs as often whatever the
+// size. The copy is kept in the user's configuration folder (or, without one
+// of the user's own that no one else may write and that is no link, in the
+// user's temporary folder) until the rewrite is done. One process at a time
+// rewrites a file in place, whichever of its names it goes by: a rewrite waits
+// up to five seconds for another's to end, and is refused when that one holds
+// the file longer (EWriteError, with SharingViolation in GetLastOSError()),
+// before anything is written.
 // Failures raise EFCreateError "Cannot create file "%s". %s" when the file can
 // neither be made nor replaced, EWriteError "Stream write error" when the
 // contents do not fit, no copy of the old ones can be kept or a write fails;
@@ -45,10 +50,12 @@ void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents);
 
 // Gives the files whose rewrite in place a killed program left unfinished
 // their old contents back, from the copies it kept. A file that has been
-// replaced, changed in length or edited since (holding a byte that is
-// neither the old one nor the new one at its place) is a newer version and
-// stays as it is. Only the user's own copies, in a folder of the user's that
-// no one else may write, are applied; any other is left alone.
+// replaced, changed in length or edited since (holding a byte that is neither
+// the old one nor the new one at its place) is a newer version and stays as
+// it is. Only the user's own copies, in a folder of the user's that no one
+// else may write and that is no link, are applied; any other is left alone. A
+// file that another process rewrites in place at the moment keeps its copy
+// for a later call.
 // Copies of earlier versions, which record no new bytes, are applied when the
 // file is the one rewritten and has the length the rewrite gave it.
 void RestoreUnfinishedRewrites();
@@ -59,3 +66,12 @@ void RestoreUnfinishedRewrites();
 // to create files in its folder is no leave to replace it. 0 or the errno of
 // the refusal.
 int FileWriteRefusal(const AnsiString& FileName);
+
+// How many times the rewrites in place of this process have synced a file or
+// a folder to the disk; tests count them.
+unsigned long long RewriteInPlaceSyncs();
+// A rewrite in place gives the file its new contents in pieces of a megabyte.
+// Tests make them PieceSize bytes and have BeforePiece called with the
+// position of each, to stop a writer half way; 0 and no call give back the
+// default.
+void SetRewriteInPlacePieces(Int64 PieceSize, std::function<void(Int64 Position)> BeforePiece);

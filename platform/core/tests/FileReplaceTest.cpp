@@ -5,6 +5,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -62,10 +65,117 @@ pid_t childStoppedMidWrite(
     return stopped ? child : -1;
 }
 
+// Writes contents in pieces of 16 KB, as the editor's save does.
+TFileContentsWriter writerInPieces(const std::string& contents) {
+    return [contents](TStream& stream) {
+        constexpr std::size_t Piece = 16 * 1024;
+        for (std::size_t done = 0; done < contents.size(); done += Piece)
+            stream.WriteBuffer(contents.data() + done,
+                               static_cast<Integer>(std::min(Piece, contents.size() - done)));
+    };
+}
+
+// Settings of their own for each writer and round: lines that tell who wrote
+// them, so many that a write in place takes many pieces.
+std::string settingsOf(char writer, int round, std::size_t lines) {
+    std::string text = "[Writer " + std::string(1, writer) + "]\r\n";
+    for (std::size_t line = 0; line < lines; ++line)
+        text += "Key" + std::to_string(line) + "=" + std::string(1, writer) + std::to_string(round) + "\r\n";
+    return text;
+}
+
+// Starts a child that replaces the contents of fileName once the pipe it
+// reads from is closed, and exits 0 when the replacement did not raise.
+pid_t writerWaitingFor(int start[2], const std::string& fileName, const std::string& contents) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(start[1]);
+        char ignored = 0;
+        [[maybe_unused]] const ssize_t read = ::read(start[0], &ignored, 1);
+        try {
+            ReplaceFileContents(fileName, static_cast<Int64>(contents.size()), writerInPieces(contents));
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    return child;
+}
+
+int exitCodeOf(pid_t child) {
+    int status = 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A child process halfway through rewriting fileName in place: its copy
+// holds all of contents and the file has got the first half, in place of the
+// old bytes or the room reserved past them; it waits to be killed. -1 when
+// it did not get there.
+pid_t childStoppedMidRewriteInPlace(const std::string& fileName, const std::string& contents) {
+    const Int64 half = static_cast<Int64>(contents.size() / 2);
+    int halfway[2];
+    if (::pipe(halfway) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(halfway[0]);
+        SetRewriteInPlacePieces(half, [&](Int64 position) {
+            if (position == 0) return;
+            [[maybe_unused]] const ssize_t told = ::write(halfway[1], "h", 1);
+            for (;;)
+                ::pause();
+        });
+        try {
+            ReplaceFileContents(fileName, contents);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(halfway[1]);
+    char told = 0;
+    const bool stopped = child > 0 && ::read(halfway[0], &told, 1) == 1;
+    ::close(halfway[0]);
+    if (child > 0 && !stopped) ::waitpid(child, nullptr, 0);
+    return stopped ? child : -1;
+}
+
 void killAndWait(pid_t child) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
+
+// A child that holds a lock on fileName, as a rewrite in place of it does,
+// until it is killed; -1 when it did not get the lock.
+pid_t childHoldingTheLockOf(const std::string& fileName) {
+    int locked[2];
+    if (::pipe(locked) != 0) return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(locked[0]);
+        const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (handle < 0 || ::flock(handle, LOCK_EX) != 0) ::_exit(1);
+        [[maybe_unused]] const ssize_t told = ::write(locked[1], "l", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(locked[1]);
+    char told = 0;
+    const bool holding = holder > 0 && ::read(locked[0], &told, 1) == 1;
+    ::close(locked[0]);
+    if (holder > 0 && !holding) ::waitpid(holder, nullptr, 0);
+    return holding ? holder : -1;
+}
+
+// Kills the child on every way out of a test.
+struct Reaper {
+    explicit Reaper(pid_t child) : child(child) {}
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+    ~Reaper() {
+        if (child > 0) killAndWait(child);
+    }
+    pid_t child;
+};
 
 std::vector<std::string> namesIn(const TestFolder& folder) {
     std::vector<std::string> names;
@@ -181,12 +291,7 @@ TEST(FileReplace, AWriteRemovesTheNewFilesOfKilledWritersOnly) {
     // Started before the other is killed, each writer finds no leftover to remove.
     const pid_t killed = childStoppedMidWrite(folder / "page.htm", "the killed writer's page");
     const pid_t running = childStoppedMidWrite(folder / "page.htm", "the running writer's page");
-    const struct Reaper {
-        pid_t child;
-        ~Reaper() {
-            if (child > 0) killAndWait(child);
-        }
-    } reaper{running};
+    const Reaper reaper{running};
     ASSERT_GT(killed, 0);
     killAndWait(killed);
     ASSERT_GT(running, 0);
@@ -231,7 +336,7 @@ TEST(FileReplace, ARewriteInPlaceThatWasKilledIsUndoneByTheNextRead) {
         folder.write("Quorvane.ini", old);
         // A file with a second name keeps its inode: it is rewritten in place.
         ASSERT_EQ(::link((folder / "Quorvane.ini").c_str(), (folder / "Second name.ini").c_str()), 0);
-        const pid_t writer = childStoppedMidWrite(folder / "Quorvane.ini", c.contents);
+        const pid_t writer = childStoppedMidRewriteInPlace(folder / "Quorvane.ini", c.contents);
         ASSERT_GT(writer, 0);
         killAndWait(writer);
         ASSERT_NE(folder.read("Quorvane.ini"), old);
@@ -301,5 +406,195 @@ TEST(FileReplace, ACopyAnotherUserCouldHavePlantedIsNeverApplied) {
         EXPECT_EQ(folder.read("important.conf"), c.applied ? planted : important);
         struct stat left {};
         EXPECT_EQ(::lstat(copy.c_str(), &left) == 0, !c.applied);
+    }
+}
+
+// Two copies of the program closing together write the same settings file
+// with a second name, which is rewritten in place: one writes while the
+// other waits, and the file holds one writer's whole contents after every
+// round, never lines of both, lost lines or the zeros of room reserved.
+TEST(FileReplace, TwoProcessesRewritingOneFileInPlaceAtOnceLeaveOneWritersWholeContents) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "Quorvane.ini";
+    folder.write("Quorvane.ini", "[Form]\r\nTop=1\r\n");
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    constexpr int Rounds = 60;
+    int damaged = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        // Lengths of their own, so that either may cut what the other wrote.
+        const std::string first = settingsOf('A', round, 12000);
+        const std::string second = settingsOf('B', round, 7000 + 50 * round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        const pid_t firstWriter = writerWaitingFor(start, file, first);
+        const pid_t secondWriter = writerWaitingFor(start, file, second);
+        ::close(start[0]);
+        ::close(start[1]);
+        EXPECT_EQ(exitCodeOf(firstWriter), 0) << "round " << round;
+        EXPECT_EQ(exitCodeOf(secondWriter), 0) << "round " << round;
+        const std::string left = folder.read("Quorvane.ini");
+        if (left != first && left != second) ++damaged;
+        EXPECT_EQ(folder.read("Second name.ini"), left);
+    }
+    EXPECT_EQ(damaged, 0) << "rounds of " << Rounds << " that left neither writer's whole contents";
+    EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+}
+
+// A writer that cannot have the file to itself within a few seconds, as
+// another process keeps it locked, gives up with the reason and leaves the
+// file as it was.
+TEST(FileReplace, AFileLockedByAnotherProcessForTooLongIsLeftAsItWas) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "Quorvane.ini";
+    const std::string old = "[Form]\r\nTop=1\r\n";
+    folder.write("Quorvane.ini", old);
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    const pid_t holder = childHoldingTheLockOf(file);
+    const Reaper reaper{holder};
+    ASSERT_GT(holder, 0);
+    EXPECT_THROW(ReplaceFileContents(file, "[Form]\r\nTop=2\r\n"), EWriteError);
+    EXPECT_EQ(GetLastOSError(), OSErrorCode::SharingViolation);
+    EXPECT_EQ(folder.read("Quorvane.ini"), old);
+    EXPECT_FALSE(std::filesystem::exists(configuration / "quorvane")) << "no copy of the old bytes was made";
+}
+
+// The copy a killed writer left is applied while no other process rewrites
+// the file: one that holds the file, as it rewrites it now, has the copy wait
+// for a later look rather than see its new bytes overwritten with old ones.
+TEST(FileReplace, AKilledRewriteIsUndoneOnlyWhileNoOtherRewriteHoldsTheFile) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "Quorvane.ini";
+    const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    folder.write("Quorvane.ini", old);
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    const pid_t writer = childStoppedMidRewriteInPlace(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
+    ASSERT_GT(writer, 0);
+    killAndWait(writer);
+    const std::string left = folder.read("Quorvane.ini");
+    ASSERT_NE(left, old);
+    {
+        const pid_t holder = childHoldingTheLockOf(file);
+        const Reaper reaper{holder};
+        ASSERT_GT(holder, 0);
+        RestoreUnfinishedRewrites();
+        EXPECT_EQ(folder.read("Quorvane.ini"), left);
+        EXPECT_FALSE(std::filesystem::is_empty(configuration / "quorvane"));
+    }
+    RestoreUnfinishedRewrites();
+    EXPECT_EQ(folder.read("Quorvane.ini"), old);
+    EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+}
+
+// The copies of old bytes go only into a folder that is no link: a link put
+// in the copy folder's place (by another user, where the temporary folder
+// lies in a folder everyone may write, or where root runs with another
+// user's home) would choose which of the user's folders gets them. The copy
+// goes to the next folder instead, and still undoes a killed rewrite.
+TEST(FileReplace, ACopyFolderThatIsALinkGetsNoCopy) {
+    TestFolder folder, configuration, elsewhere, temporary;
+    const ScopedEnvironment configurationFolder("XDG_CONFIG_HOME", configuration.path());
+    const ScopedEnvironment temporaryFolder("TMPDIR", temporary.path());
+    ASSERT_EQ(::chmod(elsewhere.path().c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), (configuration / "quorvane").c_str()), 0);
+    const std::string file = folder / "Quorvane.ini";
+    const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    folder.write("Quorvane.ini", old);
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    const pid_t writer = childStoppedMidRewriteInPlace(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
+    ASSERT_GT(writer, 0);
+    const std::string temporaryCopies = temporary / ("quorvane-" + std::to_string(::geteuid()));
+    const bool copiedAside =
+        std::filesystem::is_directory(temporaryCopies) && !std::filesystem::is_empty(temporaryCopies);
+    const bool copiedThroughTheLink = !std::filesystem::is_empty(elsewhere.path());
+    killAndWait(writer);
+    EXPECT_FALSE(copiedThroughTheLink);
+    EXPECT_TRUE(copiedAside);
+    RestoreUnfinishedRewrites();
+    EXPECT_EQ(folder.read("Quorvane.ini"), old);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+// A writer killed while it writes the new contents has not touched the file
+// yet: they go into the copy first, and the file keeps its old bytes; the
+// next read removes the copy and leaves the file as it is.
+TEST(FileReplace, AWriterKilledBeforeTheFileGetsItsNewBytesLeavesTheOldOnes) {
+    for (const bool longer : {true, false}) {
+        SCOPED_TRACE(longer ? "longer new contents" : "shorter new contents");
+        TestFolder folder, configuration;
+        const ConfigurationFolderIn configurationFolder(configuration);
+        const std::string file = folder / "Quorvane.ini";
+        const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+        folder.write("Quorvane.ini", old);
+        ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+        const pid_t writer =
+            childStoppedMidWrite(file, "[Form]\r\nTop=5\r\n" + std::string(longer ? 5000 : 1000, 'n'));
+        ASSERT_GT(writer, 0);
+        killAndWait(writer);
+        EXPECT_EQ(folder.read("Quorvane.ini"), old);
+        EXPECT_FALSE(std::filesystem::is_empty(configuration / "quorvane"));
+        EXPECT_EQ(TIniFile(file).ReadString("Form", "Top", ""), "100");
+        EXPECT_EQ(folder.read("Quorvane.ini"), old);
+        EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+    }
+}
+
+// The copy a rewrite in place keeps is on the disk before the file changes,
+// with the same few syncs whatever the size: syncing it once per piece the
+// writer writes made the editor's save of a large file with a second name
+// several times slower.
+TEST(FileReplace, ARewriteInPlaceSyncsAsOftenWhateverItsSize) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "page.htm";
+    folder.write("page.htm", "<p>the old page</p>");
+    ASSERT_EQ(::link(file.c_str(), (folder / "second name.htm").c_str()), 0);
+    auto syncsOfSaving = [&](std::size_t size) {
+        const std::string contents = settingsOf('A', 0, size / 16);
+        const unsigned long long before = RewriteInPlaceSyncs();
+        ReplaceFileContents(file, static_cast<Int64>(contents.size()), writerInPieces(contents));
+        EXPECT_EQ(folder.read("second name.htm"), contents);
+        return RewriteInPlaceSyncs() - before;
+    };
+    const unsigned long long small = syncsOfSaving(64 * 1024);
+    const unsigned long long large = syncsOfSaving(4 * 1024 * 1024);
+    EXPECT_EQ(large, small);
+    EXPECT_LE(large, 3u);
+}
+
+// The version before this one recorded each new piece in the copy just
+// before the file got it: a copy it left, holding the new bytes only as far
+// as its writer got, still undoes that writer's rewrite, and still leaves a
+// file edited since as it is.
+TEST(FileReplace, ACopyThatRecordsTheNewBytesInPartIsStillApplied) {
+    const std::string old = "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n";
+    const std::string contents = "[Form]\r\nTop=5\r\n" + std::string(5000, 'n');
+    const std::string written = contents.substr(0, 2000);
+    const std::string left =
+        written + old.substr(written.size()) + std::string(contents.size() - old.size(), '\0');
+    std::string edited = left;
+    edited[2500] = 'e';
+    for (const bool editedSince : {false, true}) {
+        SCOPED_TRACE(editedSince ? "edited since" : "as the writer left it");
+        TestFolder folder, configuration;
+        const ScopedEnvironment configurationFolder("XDG_CONFIG_HOME", configuration.path());
+        const std::string file = folder / "Quorvane.ini";
+        folder.write("Quorvane.ini", editedSince ? edited : left);
+        struct stat target {};
+        ASSERT_EQ(::stat(file.c_str(), &target), 0);
+        const std::string copies = configuration / "quorvane";
+        ASSERT_EQ(::mkdir(copies.c_str(), 0700), 0);
+        // Its writer never runs, as no process has the largest id.
+        TestFolder::writeFile(copies + "/rewrite-2147483647-1-0.copy",
+                              "recording " + std::to_string(target.st_dev) + " " +
+                                  std::to_string(target.st_ino) + " " + std::to_string(old.size()) + " " +
+                                  std::to_string(contents.size()) + " " + std::to_string(file.size()) + "\n" +
+                                  file + old + written);
+        ::chmod((copies + "/rewrite-2147483647-1-0.copy").c_str(), 0600);
+        RestoreUnfinishedRewrites();
+        EXPECT_EQ(folder.read("Quorvane.ini"), editedSince ? edited : old);
+        EXPECT_TRUE(std::filesystem::is_empty(copies));
     }
 }
