@@ -4,10 +4,13 @@
 // the process wrote from the frame's start until the screen showed it (its
 // requests to the X server) and which shared memory segments it has mapped:
 //   frame N painted RRGGBB seen RRGGBB written BYTES segments ID,ID,...
-// and, with --hold, then says "holding PID" and waits to be ended.
+// and, with --hold, then says "holding PID" and waits to be ended. With
+// --stop-at-attach it stops as it asks the server to attach its window's
+// segment of shared memory (see SharedMemoryAttachStop.h).
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/tests/FrameTraces.h"
+#include "platform/backend/tests/SharedMemoryAttachStop.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
@@ -82,6 +85,7 @@ void report(GtkBackend& backend, int frame, long long written) {
 
 int main(int argc, char** argv) {
     const bool hold = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--stop-at-attach") == 0) StopAtSharedMemoryAttach();
     std::shared_ptr<GtkBackend> backend = GtkBackend::Open();
     if (!backend) return 1;
     InstallAsBackend(backend);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/shm.h>
 
 #include <chrono>
 #include <iostream>
@@ -145,7 +146,7 @@ TEST(SharedMemoryDisplayTest, LaterFramesShareOneSegmentWhereTheServerReadsOurMe
     }
 }
 
-// The segment is marked for removal as soon as the server holds it: once the
+// The segment is marked for removal as soon as the program maps it: once the
 // program and the server let go of it, it is gone, also when the program is killed.
 TEST(SharedMemoryDisplayTest, AKilledProgramLeavesNoSegmentBehind) {
     if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -160,6 +161,31 @@ TEST(SharedMemoryDisplayTest, AKilledProgramLeavesNoSegmentBehind) {
     while (!SegmentsMadeBy(probe).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(SegmentsMadeBy(probe).empty());
+}
+
+// Killed while the server is asked to attach its segment, before the server
+// holds it, the program leaves no segment behind either: the segment is
+// marked for removal as soon as the program maps it.
+TEST(SharedMemoryDisplayTest, AProgramKilledAsTheServerAttachesItsSegmentLeavesNoSegmentBehind) {
+    if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ProbedServer probed(offeringSharedMemory, "--stop-at-attach");
+    ASSERT_TRUE(probed.Started());
+    const std::optional<std::string> attaching = probed.WaitForLine("attaching ");
+    ASSERT_TRUE(attaching);
+    std::istringstream fields(*attaching);
+    pid_t probe = 0;
+    int segment = -1;
+    ASSERT_TRUE(fields >> probe >> segment) << *attaching;
+    EXPECT_TRUE(MarkedForRemoval(segment)) << "the segment is not marked for removal yet";
+    kill(probe, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + lineTimeout;
+    while (!SegmentsMadeBy(probe).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    const std::vector<int> left = SegmentsMadeBy(probe);
+    EXPECT_TRUE(left.empty()) << left.size() << " segments left behind";
+    // Not left to fill the machine's shared memory when the test fails.
+    for (int id : left)
+        shmctl(id, IPC_RMID, nullptr);
 }
 
 } // namespace
