@@ -2,56 +2,31 @@
 // with the input method that turns its keys into text.
 #include "platform/backend/gtk/DesktopWindow.h"
 
-#include "platform/backend/gtk/SharedImage.h"
+#include "platform/backend/gtk/DesktopWindowParts.h"
+#include "platform/backend/gtk/PopUpStacking.h"
+#include "platform/backend/gtk/SharedMemoryFrames.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
-#include <optional>
 #include <utility>
 
-struct DesktopWindow::Parts {
-    Parts(DesktopWindowKind kind, DesktopWindowListener& listener) : kind(kind), listener(listener) {}
-
-    DesktopWindowKind kind;
-    DesktopWindowListener& listener;
-    GtkWidget* window = nullptr;
-    GtkWidget* overlay = nullptr;
-    GtkWidget* canvas = nullptr;
-    GtkIMContext* input = nullptr;
-    // What changed in the buffer since DrawNow last drew, in the content's coordinates.
-    cairo_region_t* notDrawnNow = cairo_region_create();
-    // The idle source that leaves to GTK what DrawNow did not draw; 0 when none waits.
-    guint leftOverSource = 0;
-    // Whether GTK has drawn the window, and the content's size when it was last drawn.
-    bool drawnByFrame = false;
-    DesktopSize drawnSize;
-    // The window's segment of shared memory, once it has one.
-    std::unique_ptr<SharedImage> shared;
-    DesktopPixels pixels;
-    DesktopPoint origin;
-    bool resizable = true;
-    bool keepAbove = false;
-    bool minimised = false;
-    bool maximised = false;
-    // Text the input method committed while it looked at the key being pressed.
-    bool inKeyPress = false;
-    std::string committed;
-    bool composing = false;
-    double wheelTurn = 0;
-    // Keys reported pressed, by hardware code, so that each gets its release.
-    std::map<unsigned, DesktopKey> pressedKeys;
-    std::map<GtkWidget*, DesktopRect> overlays;
-    // Drawing areas showing the window's own pixels above an overlay, by the
-    // overlay they lie over; and where each lies.
-    std::map<GtkWidget*, std::vector<GtkWidget*>> coversOf;
-    std::map<GtkWidget*, DesktopRect> covers;
-    std::shared_ptr<DesktopCursor> cursor;
-};
+std::uint32_t* BufferUnder(const DesktopWindow::Parts& parts, cairo_rectangle_int_t& area) {
+    const cairo_rectangle_int_t buffer{-parts.origin.x, -parts.origin.y, parts.pixels.width,
+                                       parts.pixels.height};
+    const int right = std::min(area.x + area.width, buffer.x + buffer.width);
+    const int bottom = std::min(area.y + area.height, buffer.y + buffer.height);
+    area.x = std::max(area.x, buffer.x);
+    area.y = std::max(area.y, buffer.y);
+    area.width = std::max(0, right - area.x);
+    area.height = std::max(0, bottom - area.y);
+    if (area.width == 0 || area.height == 0) return parts.pixels.firstRow;
+    return parts.pixels.firstRow + (area.y + parts.origin.y) * parts.pixels.rowStride +
+           (area.x + parts.origin.x);
+}
 
 namespace {
 
@@ -253,27 +228,11 @@ gboolean wheelTurned(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
 // Set while GTK draws a window, when drawing another at once must wait.
 bool drawingNow = false;
 
-// Narrows `area` of the content to the part the buffer covers, and returns
-// the buffer's pixel at its corner.
-std::uint32_t* bufferUnder(const Parts& parts, cairo_rectangle_int_t& area) {
-    const cairo_rectangle_int_t buffer{-parts.origin.x, -parts.origin.y, parts.pixels.width,
-                                       parts.pixels.height};
-    const int right = std::min(area.x + area.width, buffer.x + buffer.width);
-    const int bottom = std::min(area.y + area.height, buffer.y + buffer.height);
-    area.x = std::max(area.x, buffer.x);
-    area.y = std::max(area.y, buffer.y);
-    area.width = std::max(0, right - area.x);
-    area.height = std::max(0, bottom - area.y);
-    if (area.width == 0 || area.height == 0) return parts.pixels.firstRow;
-    return parts.pixels.firstRow + (area.y + parts.origin.y) * parts.pixels.rowStride +
-           (area.x + parts.origin.x);
-}
-
 // The part of the buffer under `area` of the content, as an image of its
 // own over the same pixels, so that a paint hands the X server these pixels
 // and no others. Empty outside the buffer.
 cairo_surface_t* imageOfPart(const Parts& parts, cairo_rectangle_int_t& area) {
-    std::uint32_t* first = bufferUnder(parts, area);
+    std::uint32_t* first = BufferUnder(parts, area);
     return cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(first), CAIRO_FORMAT_RGB24, area.width, area.height,
         static_cast<int>(parts.pixels.rowStride * sizeof(std::uint32_t)));
@@ -317,63 +276,12 @@ cairo_region_t* clipOf(cairo_t* painter) {
     return region;
 }
 
-// A window's frames after its first, at the size of the frame before, go
-// through one segment of shared memory, which lasts while the window keeps
-// that size. The first frame (the program starting), a window being resized
-// and pop-ups (menus, tips, a caption flying across the screen: small and
-// short-lived) go over the connection: a segment made for a frame or two
-// costs more than it saves.
-const SharedImage* sharedImageFor(Parts& parts, GdkWindow* surface, DesktopSize size) {
-    if (parts.shared && parts.shared->Width() == size.width && parts.shared->Height() == size.height)
-        return parts.shared.get();
-    parts.shared.reset();
-    const bool sizeKept = size.width == parts.drawnSize.width && size.height == parts.drawnSize.height;
-    if (parts.kind == DesktopWindowKind::PopUp || !sizeKept) return nullptr;
-    parts.shared = SharedImage::Make(surface, size.width, size.height);
-    return parts.shared.get();
-}
-
-// Copies the buffer under `area` of the content into the image, and has the
-// server draw it there in `target`.
-void putPart(const Parts& parts, const SharedImage& image, const SharedImageTarget& target,
-             cairo_rectangle_int_t area) {
-    const std::uint32_t* from = bufferUnder(parts, area);
-    if (area.width == 0 || area.height == 0) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
-    for (int row = 0; row < area.height; ++row)
-        std::memcpy(image.FirstRow() + (area.y + row) * image.RowStride() + area.x,
-                    from + row * parts.pixels.rowStride, rowBytes);
-    image.Put(target, area.x, area.y, area.width, area.height);
-}
-
-void putRegion(const Parts& parts, const SharedImage& image, const SharedImageTarget& target,
-               const cairo_region_t* region) {
-    for (int index = 0; index < cairo_region_num_rectangles(region); ++index) {
-        cairo_rectangle_int_t area;
-        cairo_region_get_rectangle(region, index, &area);
-        putPart(parts, image, target, area);
-    }
-}
-
-// GTK's frame takes the window's pixels from its segment too, where it has
-// one: a window with a web view laid over it is drawn by GTK's frames alone.
-bool putInFrame(Parts& parts, GtkWidget* canvas, cairo_t* painter, const cairo_region_t* clip,
-                DesktopSize size) {
-    if (!clip || !parts.pixels.firstRow) return false;
-    const SharedImage* image = sharedImageFor(parts, gtk_widget_get_window(canvas), size);
-    const std::optional<SharedImageTarget> frame = image ? SharedImage::FrameTarget(painter) : std::nullopt;
-    if (!frame) return false;
-    putRegion(parts, *image, *frame, clip);
-    cairo_surface_mark_dirty(cairo_get_target(painter));
-    return true;
-}
-
 gboolean drawPixels(GtkWidget* canvas, cairo_t* painter, gpointer data) {
     Parts& parts = *static_cast<Parts*>(data);
     const bool wasDrawing = std::exchange(drawingNow, true);
     const DesktopSize size{gtk_widget_get_allocated_width(canvas), gtk_widget_get_allocated_height(canvas)};
     cairo_region_t* clip = clipOf(painter);
-    if (!putInFrame(parts, canvas, painter, clip, size))
+    if (!PutInFrame(parts, canvas, painter, clip, size))
         paintPixels(parts, painter, {0, 0}, areaToDraw(painter));
     // What GTK's frame draws is on the screen as the buffer holds it now.
     if (clip) {
@@ -443,66 +351,6 @@ gboolean windowStateChanged(GtkWidget*, GdkEventWindowState* event, gpointer dat
 gboolean closeRequested(GtkWidget*, GdkEvent*, gpointer data) {
     static_cast<Parts*>(data)->listener.CloseRequested();
     return TRUE;
-}
-
-// ---- Pop-ups kept below a window ----
-
-// The pop-ups kept directly below a window of ours, with the window above each.
-std::map<const Parts*, const Parts*>& keptBelow() {
-    static std::map<const Parts*, const Parts*> kept;
-    return kept;
-}
-
-// The child of the screen's root window that holds `window`: the frame a
-// window manager put it in, or the window itself.
-Window topLevelHolding(Display* display, Window window) {
-    for (;;) {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-        if (children) XFree(children);
-        if (!parent || parent == root) return window;
-        window = parent;
-    }
-}
-
-// GDK restacks a window only among its siblings, and the window above lies
-// in a frame of the manager's, a sibling of ours.
-void placeBelow(const Parts& popUp, const Parts& above) {
-    GdkWindow* surface = gtk_widget_get_window(popUp.window);
-    GdkWindow* aboveSurface = gtk_widget_get_window(above.window);
-    if (!surface || !aboveSurface) return;
-    GdkDisplay* display = gdk_window_get_display(surface);
-    Display* server = gdk_x11_display_get_xdisplay(display);
-    // Either window may be gone from the server already.
-    gdk_x11_display_error_trap_push(display);
-    const Window own = topLevelHolding(server, gdk_x11_window_get_xid(surface));
-    const Window sibling = topLevelHolding(server, gdk_x11_window_get_xid(aboveSurface));
-    if (own && sibling && own != sibling) {
-        XWindowChanges below{};
-        below.sibling = sibling;
-        below.stack_mode = Below;
-        XConfigureWindow(server, own, CWSibling | CWStackMode, &below);
-    }
-    gdk_x11_display_error_trap_pop_ignored(display);
-}
-
-void placeEveryKeptPopUp() {
-    for (const auto& [popUp, above] : keptBelow())
-        placeBelow(*popUp, *above);
-}
-
-void forgetKeptBelow(const Parts& parts) {
-    std::erase_if(keptBelow(),
-                  [&](const auto& kept) { return kept.first == &parts || kept.second == &parts; });
-}
-
-// The manager frames and stacks a window as it maps it, above the pop-ups
-// placed below the window before.
-gboolean windowMapped(GtkWidget*, GdkEvent*, gpointer) {
-    placeEveryKeptPopUp();
-    return FALSE;
 }
 
 // GTK gives the desktop a top-level window's opacity only when it changes
@@ -578,16 +426,11 @@ void connectInput(Parts& parts) {
     g_signal_connect(parts.window, "focus-out-event", G_CALLBACK(focusChanged), &parts);
 }
 
-// A hidden window (a dialog closed, to be shown again) holds no segment.
-void canvasUnmapped(GtkWidget*, gpointer data) {
-    static_cast<Parts*>(data)->shared.reset();
-}
-
 void connectCanvas(Parts& parts) {
     gtk_widget_add_events(parts.canvas, canvasEvents);
     gtk_widget_set_can_focus(parts.canvas, TRUE);
     g_signal_connect(parts.canvas, "draw", G_CALLBACK(drawPixels), &parts);
-    g_signal_connect(parts.canvas, "unmap", G_CALLBACK(canvasUnmapped), &parts);
+    g_signal_connect(parts.canvas, "unmap", G_CALLBACK(CanvasUnmapped), &parts);
     connectPointer(parts, parts.canvas);
 }
 
@@ -595,7 +438,7 @@ void connectWindow(Parts& parts) {
     g_signal_connect(parts.window, "configure-event", G_CALLBACK(windowPlaced), &parts);
     g_signal_connect(parts.window, "window-state-event", G_CALLBACK(windowStateChanged), &parts);
     g_signal_connect(parts.window, "delete-event", G_CALLBACK(closeRequested), &parts);
-    g_signal_connect(parts.window, "map-event", G_CALLBACK(windowMapped), &parts);
+    g_signal_connect(parts.window, "map-event", G_CALLBACK(WindowMapped), &parts);
     g_signal_connect(parts.overlay, "get-child-position", G_CALLBACK(placeOverlay), &parts);
 }
 
@@ -702,7 +545,7 @@ DesktopWindow::DesktopWindow(DesktopWindowKind kind, DesktopWindowListener& list
 
 DesktopWindow::~DesktopWindow() {
     Parts& parts = *parts_;
-    forgetKeptBelow(parts);
+    ForgetKeptBelow(parts);
     for (const auto& [widget, place] : std::map<GtkWidget*, DesktopRect>(parts.overlays))
         RemoveOverlay(widget);
     gtk_im_context_set_client_window(parts.input, nullptr);
@@ -786,7 +629,7 @@ void DesktopWindow::SetMaximised(bool maximised) {
 void DesktopWindow::Raise() {
     GdkWindow* surface = gtk_widget_get_window(parts_->window);
     if (kind_ == DesktopWindowKind::PopUp) {
-        forgetKeptBelow(*parts_);
+        ForgetKeptBelow(*parts_);
         if (surface) gdk_window_raise(surface);
         return;
     }
@@ -801,8 +644,8 @@ void DesktopWindow::KeepBelow(const DesktopWindow& above) {
         gdk_window_lower(surface);
         return;
     }
-    keptBelow()[parts_.get()] = above.parts_.get();
-    placeBelow(*parts_, *above.parts_);
+    KeptBelow()[parts_.get()] = above.parts_.get();
+    PlaceBelow(*parts_, *above.parts_);
 }
 
 bool DesktopWindow::HasFocus() const {
@@ -870,8 +713,8 @@ void DesktopWindow::DrawNow() {
     cairo_region_intersect_rectangle(parts.notDrawnNow, &whole);
     if (cairo_region_is_empty(parts.notDrawnNow)) return;
     cairo_region_t* changed = std::exchange(parts.notDrawnNow, cairo_region_create());
-    if (const SharedImage* image = sharedImageFor(parts, surface, {canvas.width, canvas.height}))
-        putRegion(parts, *image, image->WindowTarget(), changed);
+    if (const SharedImage* image = SharedImageFor(parts, surface, {canvas.width, canvas.height}))
+        PutRegion(parts, *image, image->WindowTarget(), changed);
     else
         drawInFrame(parts, surface, canvas, changed);
     parts.drawnSize = {canvas.width, canvas.height};

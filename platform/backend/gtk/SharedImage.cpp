@@ -69,14 +69,16 @@ bool shareImage(GdkDisplay* display, SharedImage::Parts& parts, std::size_t byte
     parts.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (parts.segment.shmid < 0) return false;
     void* memory = shmat(parts.segment.shmid, nullptr, 0);
+    // Marked for removal as soon as the program maps it, the segment goes
+    // once the program and the server let go of it, also when the program is
+    // killed while the server attaches it. Linux lets the server attach a
+    // segment so marked while it is mapped.
+    shmctl(parts.segment.shmid, IPC_RMID, nullptr);
     if (memory != reinterpret_cast<void*>(-1)) {
         parts.segment.shmaddr = parts.image->data = static_cast<char*>(memory);
         parts.segment.readOnly = True;
         parts.attached = attachedByServer(display, parts.segment);
     }
-    // Marked for removal once the server holds it, the segment goes when
-    // both let go of it, also when the program is killed.
-    shmctl(parts.segment.shmid, IPC_RMID, nullptr);
     if (!parts.attached && parts.segment.shmaddr) unreachable = parts.display;
     return parts.attached;
 }

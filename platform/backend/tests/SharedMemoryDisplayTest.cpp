@@ -6,13 +6,16 @@
 // never crossing the connection; one without the extension, and one that
 // cannot reach our segments (in an IPC namespace of its own, as a server on
 // another machine), get every frame's pixels over the connection. Every
-// frame reaches the screen.
+// frame reaches the screen, and a rectangle changed last reaches its place on
+// it and no other.
 #include "platform/backend/tests/FrameTraces.h"
 #include "platform/backend/tests/PrivateFolder.h"
 #include "platform/backend/tests/PrivateXServer.h"
+#include "platform/backend/tests/ScreenShot.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/shm.h>
 
 #include <chrono>
 #include <iostream>
@@ -40,6 +43,17 @@ struct ProbedFrame {
     std::vector<int> segments;
 };
 
+// The segments' ids the probe lists after its line's last field, if any.
+std::vector<int> segmentsOf(std::istringstream& fields) {
+    std::string ids;
+    fields >> ids;
+    std::istringstream each(ids);
+    std::vector<int> segments;
+    for (std::string id; std::getline(each, id, ',');)
+        segments.push_back(std::stoi(id));
+    return segments;
+}
+
 std::optional<ProbedFrame> frameOf(const std::string& line) {
     std::istringstream fields(line);
     std::string number, painted, seen, written, segments;
@@ -47,12 +61,75 @@ std::optional<ProbedFrame> frameOf(const std::string& line) {
     if (!(fields >> number >> painted >> frame.painted >> seen >> frame.seen >> written >> frame.written >>
           segments))
         return std::nullopt;
-    std::string ids;
-    fields >> ids;
-    std::istringstream each(ids);
-    for (std::string id; std::getline(each, id, ',');)
-        frame.segments.push_back(std::stoi(id));
+    frame.segments = segmentsOf(fields);
     return frame;
+}
+
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool Holds(int pointX, int pointY) const {
+        return pointX >= x && pointX < x + width && pointY >= y && pointY < y + height;
+    }
+};
+
+std::istream& operator>>(std::istream& fields, ScreenArea& area) {
+    fields >> area.x >> area.y >> area.width >> area.height;
+    return fields;
+}
+
+// The rectangle the probe paints over its last frame, as it reports it.
+struct ProbedPatch {
+    ScreenArea place;
+    ScreenArea window;
+    std::string painted;
+    std::string over;
+    long long written = 0;
+    std::vector<int> segments;
+};
+
+std::optional<ProbedPatch> patchOf(const std::string& line) {
+    std::istringstream fields(line);
+    std::string in, painted, over, written, segments;
+    ProbedPatch patch;
+    if (!(fields >> patch.place >> in >> patch.window >> painted >> patch.painted >> over >> patch.over >>
+          written >> patch.written >> segments))
+        return std::nullopt;
+    patch.segments = segmentsOf(fields);
+    return patch;
+}
+
+// The pixels of the probe's window on the screen that are not what the
+// patch over the last frame leaves there, inside the patch and outside it.
+struct WrongPixels {
+    int inside = 0;
+    int outside = 0;
+    std::string first;
+};
+
+std::string hexAt(const guchar* pixel) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
+    return text;
+}
+
+WrongPixels wrongPixels(GdkPixbuf* shot, const ProbedPatch& patch) {
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const ScreenArea& window = patch.window;
+    WrongPixels wrong;
+    for (int y = window.y; y < window.y + window.height; ++y)
+        for (int x = window.x; x < window.x + window.width; ++x) {
+            const bool inside = patch.place.Holds(x, y);
+            const std::string seen = hexAt(pixels + y * stride + x * channels);
+            if (seen == (inside ? patch.painted : patch.over)) continue;
+            ++(inside ? wrong.inside : wrong.outside);
+            if (wrong.first.empty())
+                wrong.first = seen + " at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    return wrong;
 }
 
 struct ServerKind {
@@ -97,9 +174,14 @@ public:
         }
         return frames;
     }
+    std::optional<ProbedPatch> Patch() {
+        std::optional<std::string> line = probe_->WaitForLine("patch ", lineTimeout);
+        return line ? patchOf(*line) : std::nullopt;
+    }
     std::optional<std::string> WaitForLine(const std::string& prefix) {
         return probe_->WaitForLine(prefix, lineTimeout);
     }
+    const std::string& Display() const { return server_.Display(); }
 
 private:
     PrivateXServer server_;
@@ -122,7 +204,8 @@ TEST(SharedMemoryDisplayTest, LaterFramesShareOneSegmentWhereTheServerReadsOurMe
             std::cout << "not tried: a server " << kind.name << " cannot be started here\n";
             continue;
         }
-        ProbedServer probed(kind);
+        // Held, the probe's window stays on the screen for the test to look at.
+        ProbedServer probed(kind, "--hold");
         ASSERT_TRUE(probed.Started());
         const std::vector<ProbedFrame> frames = probed.Frames();
         ASSERT_EQ(frames.size(), static_cast<std::size_t>(probedFrames));
@@ -142,10 +225,26 @@ TEST(SharedMemoryDisplayTest, LaterFramesShareOneSegmentWhereTheServerReadsOurMe
         if (kind.readsOurMemory) {
             EXPECT_EQ(frames[1].segments.size(), 1u);
         }
+
+        const std::optional<ProbedPatch> patch = probed.Patch();
+        ASSERT_TRUE(patch);
+        const long long patchPixelBytes = 4LL * patch->place.width * patch->place.height;
+        if (kind.readsOurMemory) {
+            EXPECT_EQ(patch->segments, frames[1].segments);
+            EXPECT_LT(patch->written, patchPixelBytes / 4) << "the patch's pixels crossed the connection";
+        } else {
+            EXPECT_GE(patch->written, patchPixelBytes);
+        }
+        GdkPixbuf* shot = ScreenShot(probed.Display());
+        ASSERT_TRUE(shot);
+        const WrongPixels wrong = wrongPixels(shot, *patch);
+        g_object_unref(shot);
+        EXPECT_EQ(wrong.inside, 0) << "pixels of the patch, the first " << wrong.first;
+        EXPECT_EQ(wrong.outside, 0) << "pixels beside the patch, the first " << wrong.first;
     }
 }
 
-// The segment is marked for removal as soon as the server holds it: once the
+// The segment is marked for removal as soon as the program maps it: once the
 // program and the server let go of it, it is gone, also when the program is killed.
 TEST(SharedMemoryDisplayTest, AKilledProgramLeavesNoSegmentBehind) {
     if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
@@ -160,6 +259,31 @@ TEST(SharedMemoryDisplayTest, AKilledProgramLeavesNoSegmentBehind) {
     while (!SegmentsMadeBy(probe).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(SegmentsMadeBy(probe).empty());
+}
+
+// Killed while the server is asked to attach its segment, before the server
+// holds it, the program leaves no segment behind either: the segment is
+// marked for removal as soon as the program maps it.
+TEST(SharedMemoryDisplayTest, AProgramKilledAsTheServerAttachesItsSegmentLeavesNoSegmentBehind) {
+    if (!PrivateXServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ProbedServer probed(offeringSharedMemory, "--stop-at-attach");
+    ASSERT_TRUE(probed.Started());
+    const std::optional<std::string> attaching = probed.WaitForLine("attaching ");
+    ASSERT_TRUE(attaching);
+    std::istringstream fields(*attaching);
+    pid_t probe = 0;
+    int segment = -1;
+    ASSERT_TRUE(fields >> probe >> segment) << *attaching;
+    EXPECT_TRUE(MarkedForRemoval(segment)) << "the segment is not marked for removal yet";
+    kill(probe, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + lineTimeout;
+    while (!SegmentsMadeBy(probe).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    const std::vector<int> left = SegmentsMadeBy(probe);
+    EXPECT_TRUE(left.empty()) << left.size() << " segments left behind";
+    // Not left to fill the machine's shared memory when the test fails.
+    for (int id : left)
+        shmctl(id, IPC_RMID, nullptr);
 }
 
 } // namespace
