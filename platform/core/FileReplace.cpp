@@ -324,11 +324,12 @@ bool keepsNoLocks(int error) {
 // by any process, for as long as the handle stays open (a lock on the file
 // itself, whichever of its names it was opened by); EWOULDBLOCK when another
 // holds it still at the deadline (at once for a deadline already past), or
-// the reason it could not be locked.
-int lockForRewrite(int handle, std::chrono::steady_clock::time_point deadline) {
+// the reason it could not be locked. A shared lock (LOCK_SH) only keeps
+// rewrites out, and readers may hold it together.
+int lockForRewrite(int handle, std::chrono::steady_clock::time_point deadline, int kind = LOCK_EX) {
     std::chrono::milliseconds pause{1};
     for (;;) {
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (::flock(handle, kind | LOCK_NB) == 0) return 0;
         const int error = errno;
         if (error == EINTR) continue;
         if (keepsNoLocks(error)) return 0;
@@ -832,6 +833,10 @@ void ReplaceFileContents(const AnsiString& FileName, std::string_view Contents) 
             done += part;
         }
     });
+}
+
+int HoldAgainstRewritesInPlace(int Handle) {
+    return lockForRewrite(Handle, std::chrono::steady_clock::now() + RewriteLockWait, LOCK_SH);
 }
 
 unsigned long long RewriteInPlaceSyncs() {

@@ -67,6 +67,13 @@ void RestoreUnfinishedRewrites();
 // the refusal.
 int FileWriteRefusal(const AnsiString& FileName);
 
+// Keeps rewrites in place of the open file out until Handle is closed, once
+// any under way has ended (waiting as a rewrite waits for another), so that a
+// reader sees the file whole, old or new, never half rewritten: 0, or
+// EWOULDBLOCK when a rewrite holds the file past the wait, or the errno of
+// another failure.
+int HoldAgainstRewritesInPlace(int Handle);
+
 // How many times the rewrites in place of this process have synced a file or
 // a folder to the disk; tests count them.
 unsigned long long RewriteInPlaceSyncs();

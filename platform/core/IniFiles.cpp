@@ -82,6 +82,8 @@ int readRegularFile(int handle, std::string& bytes) {
     struct stat info {};
     if (::fstat(handle, &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EACCES;
+    // Another process rewriting the file in place would show it half old, half new.
+    if (const int error = HoldAgainstRewritesInPlace(handle)) return error;
     char buffer[BUFSIZ];
     for (;;) {
         const ssize_t count = ::read(handle, buffer, sizeof buffer);

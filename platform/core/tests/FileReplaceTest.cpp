@@ -84,22 +84,29 @@ std::string settingsOf(char writer, int round, std::size_t lines) {
     return text;
 }
 
-// Starts a child that replaces the contents of fileName once the pipe it
-// reads from is closed, and exits 0 when the replacement did not raise.
-pid_t writerWaitingFor(int start[2], const std::string& fileName, const std::string& contents) {
+// Starts a child that writes once the pipe it reads from is closed, and
+// exits 0 when the write did not raise.
+pid_t writerWaitingFor(int start[2], const std::function<void()>& write) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(start[1]);
         char ignored = 0;
         [[maybe_unused]] const ssize_t read = ::read(start[0], &ignored, 1);
         try {
-            ReplaceFileContents(fileName, static_cast<Int64>(contents.size()), writerInPieces(contents));
+            write();
         } catch (...) {
             ::_exit(1);
         }
         ::_exit(0);
     }
     return child;
+}
+
+// A child that replaces the contents of fileName, as writerWaitingFor starts it.
+pid_t writerWaitingFor(int start[2], const std::string& fileName, const std::string& contents) {
+    return writerWaitingFor(start, [&] {
+        ReplaceFileContents(fileName, static_cast<Int64>(contents.size()), writerInPieces(contents));
+    });
 }
 
 int exitCodeOf(pid_t child) {
@@ -439,6 +446,63 @@ TEST(FileReplace, TwoProcessesRewritingOneFileInPlaceAtOnceLeaveOneWritersWholeC
     }
     EXPECT_EQ(damaged, 0) << "rounds of " << Rounds << " that left neither writer's whole contents";
     EXPECT_TRUE(std::filesystem::is_empty(configuration / "quorvane"));
+}
+
+// The same through the settings files' own writes, each of which reads the
+// file before it rewrites it: a read while the other process rewrites the
+// file must not take a file half rewritten for the whole. Every round leaves
+// the section both share whole, with the values one of them wrote.
+TEST(FileReplace, TwoProcessesWritingOneSettingsFileInPlaceAtOnceLeaveItWhole) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "Quorvane.ini";
+    std::string shared = "[Form]\r\nWidth=800\r\n";
+    for (int line = 0; line < 300; ++line)
+        shared += "Padding" + std::to_string(line) + "=" + std::string(40, 'p') + "\r\n";
+    folder.write("Quorvane.ini", shared);
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    auto writeKeys = [&](char Writer, int Round) {
+        return [=] {
+            TIniFile settings(file);
+            for (int key = 0; key < 5; ++key)
+                settings.WriteString("Form", "Last",
+                                     std::string(1, Writer) + std::to_string(Round * 10 + key));
+        };
+    };
+    constexpr int Rounds = 60;
+    int damaged = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        const pid_t first = writerWaitingFor(start, writeKeys('A', round));
+        const pid_t second = writerWaitingFor(start, writeKeys('B', round));
+        ::close(start[0]);
+        ::close(start[1]);
+        EXPECT_EQ(exitCodeOf(first), 0) << "round " << round;
+        EXPECT_EQ(exitCodeOf(second), 0) << "round " << round;
+        const std::string left = folder.read("Quorvane.ini");
+        const std::string last = "Last=" + TIniFile(file).ReadString("Form", "Last", "") + "\r\n";
+        const bool whole =
+            left == shared + last && (last == "Last=A" + std::to_string(round * 10 + 4) + "\r\n" ||
+                                      last == "Last=B" + std::to_string(round * 10 + 4) + "\r\n");
+        if (!whole) ++damaged;
+    }
+    EXPECT_EQ(damaged, 0) << "rounds of " << Rounds << " that left the settings file damaged";
+}
+
+// A settings read waits for a rewrite in place under way: one that holds
+// the file half rewritten past the wait gives the read nothing of it, as an
+// unreadable file does, rather than lines half old and half new.
+TEST(FileReplace, ASettingsReadNeverTakesAFileHalfRewrittenInPlace) {
+    TestFolder folder, configuration;
+    const ConfigurationFolderIn configurationFolder(configuration);
+    const std::string file = folder / "Quorvane.ini";
+    folder.write("Quorvane.ini", "[Form]\r\nTop=100\r\n; " + std::string(3000, 'o') + "\r\n");
+    ASSERT_EQ(::link(file.c_str(), (folder / "Second name.ini").c_str()), 0);
+    const pid_t writer = childStoppedMidRewriteInPlace(file, "[Form]\r\nTop=5\r\n" + std::string(5000, 'n'));
+    ASSERT_GT(writer, 0);
+    const Reaper reaper{writer};
+    EXPECT_EQ(TIniFile(file).ReadString("Form", "Top", "none"), "none");
 }
 
 // A writer that cannot have the file to itself within a few seconds, as
