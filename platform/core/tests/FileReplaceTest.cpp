@@ -34,35 +34,47 @@ TFileContentsWriter writerFailingHalfway(const std::string& contents, bool strea
     };
 }
 
+// A child process that runs work until work calls the stop it is given,
+// which tells this process and waits to be killed. -1 when the child did not
+// get there.
+pid_t childStoppedInside(const std::function<void(const std::function<void()>& stop)>& work) {
+    int stopped[2];
+    if (::pipe(stopped) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(stopped[0]);
+        const auto stop = [&] {
+            [[maybe_unused]] const ssize_t told = ::write(stopped[1], "s", 1);
+            for (;;)
+                ::pause();
+        };
+        try {
+            work(stop);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(stopped[1]);
+    char told = 0;
+    const bool reached = child > 0 && ::read(stopped[0], &told, 1) == 1;
+    ::close(stopped[0]);
+    if (child > 0 && !reached) ::waitpid(child, nullptr, 0);
+    return reached ? child : -1;
+}
+
 // A child process halfway through replacing the contents of fileName: it
 // has written the first half and waits to be killed. -1 when it did not get
 // there; prepare runs first in the child, and false stops it.
 pid_t childStoppedMidWrite(
     const std::string& fileName, const std::string& contents,
     const std::function<bool()>& prepare = [] { return true; }) {
-    int halfway[2];
-    if (::pipe(halfway) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(halfway[0]);
+    return childStoppedInside([&](const std::function<void()>& stop) {
         if (!prepare()) ::_exit(CannotRunHere);
-        try {
-            ReplaceFileContents(fileName, static_cast<Int64>(contents.size()), [&](TStream& stream) {
-                stream.WriteBuffer(contents.data(), static_cast<Integer>(contents.size() / 2));
-                [[maybe_unused]] const ssize_t told = ::write(halfway[1], "h", 1);
-                for (;;)
-                    ::pause();
-            });
-        } catch (...) {
-        }
-        ::_exit(1);
-    }
-    ::close(halfway[1]);
-    char told = 0;
-    const bool stopped = child > 0 && ::read(halfway[0], &told, 1) == 1;
-    ::close(halfway[0]);
-    if (child > 0 && !stopped) ::waitpid(child, nullptr, 0);
-    return stopped ? child : -1;
+        ReplaceFileContents(fileName, static_cast<Int64>(contents.size()), [&](TStream& stream) {
+            stream.WriteBuffer(contents.data(), static_cast<Integer>(contents.size() / 2));
+            stop();
+        });
+    });
 }
 
 // Writes contents in pieces of 16 KB, as the editor's save does.
@@ -120,30 +132,12 @@ int exitCodeOf(pid_t child) {
 // old bytes or the room reserved past them; it waits to be killed. -1 when
 // it did not get there.
 pid_t childStoppedMidRewriteInPlace(const std::string& fileName, const std::string& contents) {
-    const Int64 half = static_cast<Int64>(contents.size() / 2);
-    int halfway[2];
-    if (::pipe(halfway) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(halfway[0]);
-        SetRewriteInPlacePieces(half, [&](Int64 position) {
-            if (position == 0) return;
-            [[maybe_unused]] const ssize_t told = ::write(halfway[1], "h", 1);
-            for (;;)
-                ::pause();
+    return childStoppedInside([&](const std::function<void()>& stop) {
+        SetRewriteInPlacePieces(static_cast<Int64>(contents.size() / 2), [&](Int64 position) {
+            if (position != 0) stop();
         });
-        try {
-            ReplaceFileContents(fileName, contents);
-        } catch (...) {
-        }
-        ::_exit(1);
-    }
-    ::close(halfway[1]);
-    char told = 0;
-    const bool stopped = child > 0 && ::read(halfway[0], &told, 1) == 1;
-    ::close(halfway[0]);
-    if (child > 0 && !stopped) ::waitpid(child, nullptr, 0);
-    return stopped ? child : -1;
+        ReplaceFileContents(fileName, contents);
+    });
 }
 
 void killAndWait(pid_t child) {
@@ -154,23 +148,10 @@ void killAndWait(pid_t child) {
 // A child that holds a lock on fileName, as a rewrite in place of it does,
 // until it is killed; -1 when it did not get the lock.
 pid_t childHoldingTheLockOf(const std::string& fileName) {
-    int locked[2];
-    if (::pipe(locked) != 0) return -1;
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        ::close(locked[0]);
+    return childStoppedInside([&](const std::function<void()>& stop) {
         const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (handle < 0 || ::flock(handle, LOCK_EX) != 0) ::_exit(1);
-        [[maybe_unused]] const ssize_t told = ::write(locked[1], "l", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(locked[1]);
-    char told = 0;
-    const bool holding = holder > 0 && ::read(locked[0], &told, 1) == 1;
-    ::close(locked[0]);
-    if (holder > 0 && !holding) ::waitpid(holder, nullptr, 0);
-    return holding ? holder : -1;
+        if (handle >= 0 && ::flock(handle, LOCK_EX) == 0) stop();
+    });
 }
 
 // Kills the child on every way out of a test.
