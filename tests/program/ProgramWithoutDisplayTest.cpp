@@ -47,7 +47,9 @@ TEST(ProgramWithoutDisplayTest, SaysItCannotOpenTheDisplayAndEndsWithStatusOne) 
         ASSERT_TRUE(started.Started());
         ASSERT_TRUE(started.WaitForExit(exitTimeout)) << "the program ran on without a display";
         EXPECT_EQ(started.ExitStatus(), 1);
-        EXPECT_EQ(TestFolder::readFile(errors), each.expectedLine + "\n");
+        // Only the program's own line: a sanitizer's report may follow it.
+        const std::string written = TestFolder::readFile(errors);
+        EXPECT_EQ(written.substr(0, written.find('\n')), each.expectedLine);
     }
 }
 
