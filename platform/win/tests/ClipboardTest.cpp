@@ -267,3 +267,28 @@ TEST(GlobalMemory, FixedAndEmptyBlocks) {
     EXPECT_EQ(GetLastError(), ERROR_DISCARDED);
     GlobalFree(empty);
 }
+
+TEST(GlobalMemory, ZeroedOnlyWhenAskedAndLargeBlocksToo) {
+    for (const SIZE_T bytes : {SIZE_T{64}, SIZE_T{3} << 20}) {
+        SCOPED_TRACE(bytes);
+        HGLOBAL zeroed = GlobalAlloc(GHND, bytes);
+        auto* memory = static_cast<BYTE*>(GlobalLock(zeroed));
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(GlobalSize(zeroed), bytes);
+        EXPECT_EQ(std::count(memory, memory + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+        std::fill(memory, memory + bytes, BYTE{7});
+        GlobalUnlock(zeroed);
+        // Shared memory stays readable once the block is freed.
+        std::shared_ptr<const std::byte> shared = GlobalShare(zeroed);
+        EXPECT_EQ(GlobalFree(zeroed), nullptr);
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(static_cast<BYTE>(shared.get()[bytes - 1]), 7);
+        EXPECT_EQ(GlobalShare(zeroed), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+        HGLOBAL filled = GlobalAlloc(GMEM_FIXED, bytes);
+        ASSERT_NE(filled, nullptr);
+        static_cast<BYTE*>(filled)[bytes - 1] = 1;
+        EXPECT_EQ(GlobalFree(filled), nullptr);
+    }
+}
