@@ -8,10 +8,12 @@
 // - the same text selected in the editor is copied with Ctrl+C and the next
 //   key (Shift+Left) typed, timed until the window shows that key's effect:
 //   the counter ms_until_painted is how long the window stood still.
+// The process lays its heap as the program does.
 #include "editor/SynEdit.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/tests/PrivateXServer.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
@@ -39,6 +41,9 @@ constexpr std::size_t BytesPerMegabyte = 1024 * 1024;
 constexpr auto PaintTimeout = 120s;
 constexpr auto SettleTime = 300ms;
 constexpr int Iterations = 3;
+
+// The heap as the program lays it at its start (QuorvaneMain).
+[[maybe_unused]] const bool heapLaidAsTheProgramLaysIt = (LayHeapInLargePages(), true);
 
 PrivateXServer* sharedServer() {
     static std::unique_ptr<PrivateXServer> server =
