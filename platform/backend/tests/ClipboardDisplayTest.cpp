@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -70,12 +72,31 @@ std::optional<std::string> runWhileAnswering(const std::vector<std::string>& arg
     return done.get();
 }
 
+// Runs the program's messages until `done` or the time is up; whether done.
+bool pumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + commandTimeout;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
+    MSG message;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (!done()) WaitMessage();
+    }
+    KillTimer(nullptr, timer);
+    return done();
+}
+
 std::optional<std::string> desktopClipboard() {
     return runWhileAnswering({"xclip", "-o", "-selection", "clipboard"});
 }
 
+// Another program's copy, once the program has heard of it: xclip takes the
+// clipboard when it has left for the background.
 bool copyElsewhere(const std::string& utf8) {
-    return runWhileAnswering({"xclip", "-i", "-selection", "clipboard"}, utf8, false).has_value();
+    const std::optional<std::uint64_t> before = desktopBackend()->ClipboardChangeCount();
+    if (!runWhileAnswering({"xclip", "-i", "-selection", "clipboard"}, utf8, false)) return false;
+    // Where the server tells no changes, the program fetches the text at each question.
+    return !before || pumpUntil([&] { return desktopBackend()->ClipboardChangeCount() != before; });
 }
 
 template <typename Text> HGLOBAL blockOf(const Text& text) {
@@ -193,6 +214,23 @@ TEST_F(ClipboardDisplayTest, TheProgramsOwnTextComingBackIsNoChange) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(textOf<AnsiString>(CF_TEXT), "theirs\r\n");
     CloseClipboard();
+}
+
+// The server reports the program's own copy too; the clipboard holding what
+// the program gave it, that is no change, so the program's clipboard does
+// not fetch its own text back. Another program's copy is one.
+TEST_F(ClipboardDisplayTest, TheProgramsOwnCopyIsNoChangeOfTheDesktopsClipboard) {
+    GtkBackend& backend = *desktopBackend();
+    place(CF_TEXT, AnsiString("ours"));
+    // The server's report of the copy comes while the program answers xclip.
+    ASSERT_EQ(desktopClipboard(), "ours");
+    const std::optional<std::uint64_t> afterCopy = backend.ClipboardChangeCount();
+    ASSERT_TRUE(afterCopy.has_value()) << "the server tells no clipboard changes";
+    place(CF_TEXT, AnsiString("ours again"));
+    ASSERT_EQ(desktopClipboard(), "ours again");
+    EXPECT_EQ(backend.ClipboardChangeCount(), afterCopy);
+    ASSERT_TRUE(copyElsewhere("theirs"));
+    EXPECT_NE(backend.ClipboardChangeCount(), afterCopy);
 }
 
 // Emptied by the program, the desktop's clipboard holds no text.
