@@ -6,6 +6,7 @@
 
 #include "editor/SynEditMiscProcs.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Cursors.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,17 +44,38 @@ AnsiString charactersOf(const AnsiString& Line, Integer First, Integer Count) {
     return Line.substr(start, static_cast<std::size_t>(Count));
 }
 
-// Places Bytes and a NUL on the open clipboard; false when the clipboard refused them.
-bool placeOnClipboard(UINT Format, const AnsiString& Bytes) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, Bytes.size() + 1);
+// The same as charactersOf, where the line lies.
+std::string_view charactersIn(std::string_view Line, Integer First, Integer Count) {
+    const auto start = static_cast<std::size_t>(std::max(First, 1) - 1);
+    if (Count <= 0 || start >= Line.size()) return {};
+    return Line.substr(start, static_cast<std::size_t>(Count));
+}
+
+// The pieces joined, in one string sized for them at once (in large pages
+// when long): a selection of many megabytes is gathered without a copy of
+// each line, nor a fault for every page it fills.
+template <typename Pieces> AnsiString joined(const Pieces& EachPiece) {
+    std::size_t size = 0;
+    EachPiece([&](std::string_view piece) { size += piece.size(); });
+    AnsiString text;
+    ReserveInLargePages(text, size);
+    EachPiece([&](std::string_view piece) { text.append(piece); });
+    return text;
+}
+
+// Places Prefix, Bytes and a NUL on the open clipboard, written straight into
+// the block; false when the clipboard refused them.
+bool placeOnClipboard(UINT Format, const AnsiString& Bytes, std::string_view Prefix = {}) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, Prefix.size() + Bytes.size() + 1);
     if (memory == nullptr) return false;
     auto* target = static_cast<char*>(GlobalLock(memory));
     if (target == nullptr) {
         GlobalFree(memory);
         return false;
     }
-    std::memcpy(target, Bytes.data(), Bytes.size());
-    target[Bytes.size()] = '\0';
+    std::memcpy(target, Prefix.data(), Prefix.size());
+    std::memcpy(target + Prefix.size(), Bytes.data(), Bytes.size());
+    target[Prefix.size() + Bytes.size()] = '\0';
     GlobalUnlock(memory);
     if (SetClipboardData(Format, memory) == nullptr) {
         // The clipboard took no ownership of a block it refused.
@@ -417,25 +440,26 @@ AnsiString TCustomSynEdit::GetSelText() const {
 AnsiString TCustomSynEdit::normalSelText(TBufferCoord First, TBufferCoord Last) const {
     if (First.Line == Last.Line)
         return charactersOf(lines_->Get(First.Line - 1), First.Char, Last.Char - First.Char);
-    const AnsiString firstLine = lines_->Get(First.Line - 1);
-    AnsiString text = charactersOf(firstLine, First.Char, static_cast<Integer>(firstLine.size()));
-    text += LineBreak;
-    for (Integer line = First.Line + 1; line < Last.Line; ++line) {
-        text += lines_->Get(line - 1);
-        text += LineBreak;
-    }
-    text += charactersOf(lines_->Get(Last.Line - 1), 1, Last.Char - 1);
-    return text;
+    return joined([&](const auto& put) {
+        const std::string_view firstLine = lines_->GetView(First.Line - 1);
+        put(charactersIn(firstLine, First.Char, static_cast<Integer>(firstLine.size())));
+        put(LineBreak);
+        for (Integer line = First.Line + 1; line < Last.Line; ++line) {
+            put(lines_->GetView(line - 1));
+            put(LineBreak);
+        }
+        put(charactersIn(lines_->GetView(Last.Line - 1), 1, Last.Char - 1));
+    });
 }
 
 AnsiString TCustomSynEdit::lineSelText(TBufferCoord First, TBufferCoord Last) const {
-    AnsiString text;
-    for (Integer line = First.Line; line <= Last.Line; ++line) {
-        text += lines_->Get(line - 1);
-        // The last line, or the one line an empty editor shows without having it, ends without a break.
-        if (line < lines_->Count()) text += LineBreak;
-    }
-    return text;
+    return joined([&](const auto& put) {
+        for (Integer line = First.Line; line <= Last.Line; ++line) {
+            put(lines_->GetView(line - 1));
+            // The last line, or the one line an empty editor shows without having it, ends without a break.
+            if (line < lines_->Count()) put(LineBreak);
+        }
+    });
 }
 
 AnsiString TCustomSynEdit::columnSelText(TBufferCoord First, TBufferCoord Last) const {
@@ -525,9 +549,9 @@ void TCustomSynEdit::DoCopyToClipboard(const AnsiString& SText) {
         // The plain text goes first: readers that know only text find it, and
         // the private copy is placed only beside a text that got there.
         EmptyClipboard();
+        const char mode = static_cast<char>(activeSelectionMode_);
         placed = placeOnClipboard(CF_TEXT, SText) &&
-                 placeOnClipboard(SynEditClipboardFormat(),
-                                  AnsiString(1, static_cast<char>(activeSelectionMode_)) + SText);
+                 placeOnClipboard(SynEditClipboardFormat(), SText, std::string_view(&mode, 1));
         CloseClipboard();
     }
     if (!placed) throw ESynEditError(CopyFailed);

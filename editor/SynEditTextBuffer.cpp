@@ -849,6 +849,11 @@ AnsiString TSynEditStringList::Get(Integer Index) const {
     return AnsiString(lines_->textOf(Index));
 }
 
+std::string_view TSynEditStringList::GetView(Integer Index) const {
+    if (!lines_->contains(Index)) return {};
+    return lines_->textOf(Index);
+}
+
 Integer TSynEditStringList::GetCount() const {
     return lines_->count();
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <memory>
+#include <string_view>
 
 class ESynEditStringList : public Exception {
 public:
@@ -33,6 +34,9 @@ public:
     ~TSynEditStringList() override;
 
     AnsiString Get(Integer Index) const override;
+    // The line where the list keeps it, valid until the list changes; empty
+    // outside the list.
+    std::string_view GetView(Integer Index) const;
     Integer GetCount() const override;
     TObject* GetObject(Integer Index) const override;
     Integer GetCapacity() const override;

@@ -467,6 +467,22 @@ TEST_F(SynEditInputTest, CopyPlacesPlainTextFirstAndThePrivateBlockAfterIt) {
     EXPECT_EQ(formats[1], format);
 }
 
+// Megabytes of lines are gathered into the clipboard's blocks as a line is.
+TEST_F(SynEditInputTest, ALargeSelectionOfManyLinesIsCopiedWhole) {
+    AnsiString text;
+    for (int line = 0; line < 40000; ++line)
+        text += "line " + std::to_string(line) + " of a text long enough to fill megabytes\r\n";
+    setText((text + "last").c_str());
+    select(BufferCoord(3, 1), BufferCoord(3, 40001));
+    edit->CopyToClipboard();
+    const AnsiString selected = text.substr(2) + "la";
+    EXPECT_EQ(clipboardBytes(CF_TEXT), selected + '\0');
+    EXPECT_EQ(clipboardBytes(TCustomSynEdit::SynEditClipboardFormat()), '\0' + selected + '\0');
+    select(BufferCoord(1, 2), BufferCoord(1, 3), smLine);
+    EXPECT_EQ(edit->SelText(), "line 1 of a text long enough to fill megabytes\r\n"
+                               "line 2 of a text long enough to fill megabytes\r\n");
+}
+
 TEST_F(SynEditInputTest, CopyingNothingLeavesTheClipboardAlone) {
     putPlainText("kept");
     setText("hello");

@@ -260,6 +260,17 @@ TEST(LineBuffer, TextIsJoinedWithCrLfAndSplitByTheFrameworkRules) {
     EXPECT_EQ(linesOf(list), (std::vector<AnsiString>{"x", "y", "z"}));
 }
 
+TEST(LineBuffer, ALineIsSeenWhereItLies) {
+    TSynEditStringList list;
+    list.Add("first");
+    list.Add(std::string(100000, 'x'));
+    EXPECT_EQ(list.GetView(0), "first");
+    EXPECT_EQ(list.GetView(1), list.Get(1));
+    EXPECT_EQ(list.GetView(1).data(), list.GetView(1).data()) << "no copy is made";
+    EXPECT_EQ(list.GetView(-1), "");
+    EXPECT_EQ(list.GetView(2), "");
+}
+
 TEST(LineBuffer, EventsFireInsideTheUpdateBracket) {
     TSynEditStringList list;
     EventLog log(list);

@@ -20,6 +20,9 @@ public:
     std::optional<WideString> GetText() override { return backend_->ClipboardText(); }
     std::optional<std::uint64_t> ChangeCount() override { return backend_->ClipboardChangeCount(); }
     void SetText(const WideString& text) override { backend_->SetClipboardText(text); }
+    void OfferText(std::shared_ptr<const ClipboardText> text) override {
+        backend_->OfferClipboardText(std::move(text));
+    }
     void Clear() override { backend_->SetClipboardText(WideString()); }
     void OfferSelection(const WideString& text) override { backend_->SetSelectionText(text); }
 

@@ -160,6 +160,10 @@ void OpeningBackend::SetClipboardText(const WideString& text) {
     pass([=](Backend& backend) { backend.SetClipboardText(text); });
 }
 
+void OpeningBackend::OfferClipboardText(std::shared_ptr<const ::ClipboardText> text) {
+    pass([text](Backend& backend) { backend.OfferClipboardText(text); });
+}
+
 void OpeningBackend::SetSelectionText(const WideString& text) {
     pass([=](Backend& backend) { backend.SetSelectionText(text); });
 }

@@ -50,6 +50,7 @@ public:
     void Wake() override;
     bool AnswerMayCome(int quietWaits) override;
     void SetClipboardText(const WideString& text) override;
+    void OfferClipboardText(std::shared_ptr<const ::ClipboardText> text) override;
     std::optional<WideString> ClipboardText() override;
     std::optional<std::uint64_t> ClipboardChangeCount() override;
     void SetSelectionText(const WideString& text) override;

@@ -65,6 +65,12 @@ bool PrefaultPages(void* Block, std::size_t Bytes) {
     return Bytes == 0 || madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
 }
 
+void PreferLargePages(void* Block, std::size_t Bytes) {
+    if (Bytes < LargeBlock) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(Block);
+    preferLargePages(alignedUp(start), (start + Bytes) & ~(LargePage - 1));
+}
+
 void* MapZeroedBlock(std::size_t Bytes) {
     const std::size_t size = mappedSize(Bytes);
     // Mapped a large page longer, then cut to a large page's boundary at both ends.

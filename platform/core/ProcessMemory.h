@@ -28,3 +28,16 @@ bool PrefaultPages(void* Block, std::size_t Bytes);
 void* MapZeroedBlock(std::size_t Bytes);
 void UnmapZeroedBlock(void* Block, std::size_t Bytes);
 constexpr std::size_t LargeBlock = std::size_t{1} << 20;
+
+// Asks for large pages where a block the caller is about to fill holds whole
+// ones (a long string's buffer, which the allocator maps apart): filling
+// 100 MB of fresh memory then takes a few dozen trips into the kernel instead
+// of 25,000. Blocks under LargeBlock are left as they are.
+void PreferLargePages(void* Block, std::size_t Bytes);
+
+// Reserves room for `Length` characters of a string about to be filled, in
+// large pages when it is long (PreferLargePages).
+template <typename String> void ReserveInLargePages(String& Text, std::size_t Length) {
+    Text.reserve(Length);
+    PreferLargePages(Text.data(), Text.capacity() * sizeof(typename String::value_type));
+}

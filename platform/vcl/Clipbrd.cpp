@@ -1,5 +1,6 @@
 #include "platform/vcl/Clipbrd.h"
 
+#include "platform/core/ProcessMemory.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ObjectInstances.h"
 #include "platform/win/Blit.h"
@@ -106,7 +107,12 @@ AnsiString TClipboard::AsText() {
     HANDLE data = GetClipboardData(CF_TEXT);
     if (!data) return AnsiString();
     const auto* text = static_cast<const char*>(GlobalLock(data));
-    AnsiString result = text ? AnsiString(text, strnlen(text, GlobalSize(data))) : AnsiString();
+    AnsiString result;
+    if (text) {
+        const std::size_t length = strnlen(text, GlobalSize(data));
+        ReserveInLargePages(result, length);
+        result.assign(text, length);
+    }
     GlobalUnlock(data);
     return result;
 }

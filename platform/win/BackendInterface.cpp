@@ -4,6 +4,7 @@
 #include "platform/win/BackendInterface.h"
 
 #include "platform/core/Clock.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/LayeredWindows.h"
 #include "platform/win/Messages.h"
@@ -94,6 +95,10 @@ void introduceWindows(Backend& backend) {
 }
 
 } // namespace
+
+void Backend::OfferClipboardText(std::shared_ptr<const ::ClipboardText> text) {
+    SetClipboardText(text->ToWide());
+}
 
 void SetBackend(std::shared_ptr<Backend> backend) {
     if (!backend) backend = std::make_shared<DetachedBackend>();

@@ -103,6 +103,8 @@ public:
 // the program goes on working, or as the thread goes to wait for events.
 enum class PresentMoment { Now, BeforeWaiting };
 
+class ClipboardText;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -173,9 +175,13 @@ public:
     // ---- Clipboard ----
     // Empty text leaves the desktop's clipboard holding no text at all.
     virtual void SetClipboardText(const WideString& text) = 0;
+    // The program's clipboard text, for a backend that converts it only when
+    // another program asks for it; the others are given it at once through
+    // SetClipboardText, as this does unless overridden.
+    virtual void OfferClipboardText(std::shared_ptr<const ::ClipboardText> text);
     virtual std::optional<WideString> ClipboardText() = 0;
     // Moves with every change of the desktop's clipboard, the program's own
-    // included; nothing where that cannot be told cheaply (SystemClipboard::ChangeCount).
+    // perhaps not; nothing where that cannot be told cheaply (SystemClipboard::ChangeCount).
     virtual std::optional<std::uint64_t> ClipboardChangeCount() { return std::nullopt; }
     // The text a user selected, for a desktop with a primary selection.
     virtual void SetSelectionText(const WideString&) {}

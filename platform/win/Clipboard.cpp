@@ -1,19 +1,25 @@
 // One clipboard for the process, guarded by a mutex. Text formats made from
 // the other are kept once made, until the formats change. Whenever the
 // clipboard is about to be read while closed, the desktop's text is fetched
-// and compared with the last text exchanged with it, unless the desktop's
-// change count says nothing happened since that exchange.
+// and compared with the text the formats hold, the last exchanged with the
+// desktop, unless the desktop's change count says nothing happened since
+// that exchange. The desktop's text is kept as it came, each text format's
+// block made from it when first asked for; the program's text is offered to
+// the desktop where its block lies. A large text is so written once each way.
 #include "platform/win/Clipboard.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/LastError.h"
 #include "platform/win/SystemInfo.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,45 +49,76 @@ private:
 
 struct PlacedFormat {
     UINT format = 0;
+    // Null for a text taken from the desktop until a reader asks for its block.
     HANDLE data = nullptr;
 };
 
 // ---- Global memory holding text ---------------------------------------------------
 
-// The units of a locked block up to its first terminating zero unit.
+// The units of a block up to its first terminating zero.
 template <typename Unit> std::size_t unitsBeforeZero(const Unit* units, HANDLE block) {
     const std::size_t capacity = GlobalSize(block) / sizeof(Unit);
     return static_cast<std::size_t>(std::find(units, units + capacity, Unit{0}) - units);
 }
 
-template <typename Text> std::optional<Text> readText(HANDLE block) {
-    using Unit = typename Text::value_type;
-    const auto* units = static_cast<const Unit*>(GlobalLock(block));
-    if (!units) return std::nullopt;
-    const Text text(units, unitsBeforeZero(units, block));
-    GlobalUnlock(block);
-    return text;
+template <typename Unit> std::basic_string_view<Unit> beforeZero(std::basic_string_view<Unit> text) {
+    return text.substr(0, std::min(text.find(Unit{0}), text.size()));
 }
 
-template <typename Text> HANDLE textBlock(const Text& text) {
-    using Unit = typename Text::value_type;
-    HANDLE block = GlobalAlloc(GHND, (text.size() + 1) * sizeof(Unit));
-    if (auto* units = static_cast<Unit*>(GlobalLock(block))) {
+// A block of `length` units and their terminating zero; the caller writes the
+// units, which are not cleared first.
+template <typename Unit> HANDLE textBlock(std::size_t length, Unit*& units) {
+    HANDLE block = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(Unit));
+    units = static_cast<Unit*>(GlobalLock(block));
+    if (units) units[length] = 0;
+    return block;
+}
+
+HANDLE wideBlockOf(std::u16string_view text) {
+    WideChar* units = nullptr;
+    HANDLE block = textBlock(text.size(), units);
+    if (units) {
         std::copy(text.begin(), text.end(), units);
-        units[text.size()] = 0;
         GlobalUnlock(block);
     }
     return block;
 }
 
-// The two text formats are made from each other straight from block to
-// block, as AnsiToWide and WideToAnsi convert: a large text is copied once.
+// Windows converts between the two through the ANSI code page, straight from
+// block to block, as AnsiToWide and WideToAnsi convert: a large text is
+// written once.
+HANDLE ansiBlockOf(std::u16string_view text) {
+    // ASCII, which the ANSI code page keeps as it is, is the common case and
+    // is only narrowed.
+    if (std::all_of(text.begin(), text.end(), [](WideChar unit) { return unit < 0x80; })) {
+        char* bytes = nullptr;
+        HANDLE block = textBlock(text.size(), bytes);
+        if (bytes) {
+            std::transform(text.begin(), text.end(), bytes,
+                           [](WideChar unit) { return static_cast<char>(unit); });
+            GlobalUnlock(block);
+        }
+        return block;
+    }
+    const auto length = static_cast<Integer>(text.size());
+    const Integer needed =
+        length == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    char* bytes = nullptr;
+    HANDLE block = textBlock(static_cast<std::size_t>(needed), bytes);
+    if (bytes) {
+        if (needed > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes, needed, nullptr, nullptr);
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
 HANDLE wideBlockFromAnsi(HANDLE ansiBlock) {
     const auto* bytes = static_cast<const AnsiChar*>(GlobalLock(ansiBlock));
     if (!bytes) return nullptr;
     const std::size_t length = unitsBeforeZero(bytes, ansiBlock);
-    HANDLE block = GlobalAlloc(GHND, (length + 1) * sizeof(WideChar));
-    if (auto* units = static_cast<WideChar*>(GlobalLock(block))) {
+    WideChar* units = nullptr;
+    HANDLE block = textBlock(length, units);
+    if (units) {
         std::transform(bytes, bytes + length, units, AnsiCharToWide);
         GlobalUnlock(block);
     }
@@ -92,16 +129,19 @@ HANDLE wideBlockFromAnsi(HANDLE ansiBlock) {
 HANDLE ansiBlockFromWide(HANDLE wideBlock) {
     const auto* units = static_cast<const WideChar*>(GlobalLock(wideBlock));
     if (!units) return nullptr;
-    const auto length = static_cast<Integer>(unitsBeforeZero(units, wideBlock));
-    const Integer needed =
-        length == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
-    HANDLE block = GlobalAlloc(GHND, static_cast<SIZE_T>(needed) + 1);
-    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
-        if (needed > 0) WideCharToMultiByte(CP_ACP, 0, units, length, bytes, needed, nullptr, nullptr);
-        GlobalUnlock(block);
-    }
+    HANDLE block = ansiBlockOf(std::u16string_view(units, unitsBeforeZero(units, wideBlock)));
     GlobalUnlock(wideBlock);
     return block;
+}
+
+// A placed text block as the desktop is offered it, sharing the block's
+// memory; null when the block cannot be read.
+template <typename Unit> std::shared_ptr<const ClipboardText> sharedText(HANDLE block) {
+    std::shared_ptr<const std::byte> memory = GlobalShare(block);
+    if (!memory) return nullptr;
+    const auto* units = reinterpret_cast<const Unit*>(memory.get());
+    const std::basic_string_view<Unit> text(units, unitsBeforeZero(units, block));
+    return std::make_shared<const ClipboardText>(std::move(memory), text);
 }
 
 HANDLE localeBlock(LCID locale) {
@@ -115,6 +155,7 @@ HANDLE localeBlock(LCID locale) {
 
 // What the clipboard does with data it lets go of.
 void freeFormatData(UINT format, HANDLE data) {
+    if (!data) return;
     if (format == CF_BITMAP) {
         DeleteObject(data);
         return;
@@ -167,6 +208,7 @@ public:
         auto placed = findPlaced(format);
         if (placed != placed_.end()) {
             if (placed->data != data) freeFormatData(format, placed->data);
+            if (!placed->data) takenText_.reset();
             placed->data = data;
         } else {
             placed_.push_back({format, data});
@@ -175,7 +217,14 @@ public:
     }
 
     HANDLE get(UINT format) {
-        if (auto placed = findPlaced(format); placed != placed_.end()) return placed->data;
+        if (auto placed = findPlaced(format); placed != placed_.end()) {
+            // The desktop's text gets its block when first asked for.
+            if (!placed->data) {
+                placed->data = wideBlockOf(takenTextBeforeZero());
+                if (placed->data) takenText_.reset();
+            }
+            return placed->data;
+        }
         if (auto made = madeFormats_.find(format); made != madeFormats_.end()) return made->second;
         HANDLE data = makeFormat(format);
         if (data) madeFormats_[format] = data;
@@ -188,7 +237,7 @@ public:
         for (const PlacedFormat& placed : placed_)
             result.push_back(placed.format);
         for (UINT format : {CF_UNICODETEXT, CF_TEXT})
-            if (!isPlaced(format) && sourceOf(format)) result.push_back(format);
+            if (!isPlaced(format) && isPlaced(sourceFormatOf(format))) result.push_back(format);
         return result;
     }
 
@@ -201,13 +250,15 @@ public:
         desktopChange_ = change;
         std::optional<WideString> text = system().GetText();
         // A moved count may be the program's own text coming back, which is no change.
-        if (desktopTextKnown_ && text == desktopText_) return;
+        if (desktopTextKnown_ && holdsText(text)) return;
         desktopTextKnown_ = true;
-        desktopText_ = std::move(text);
         freeAll();
         owner_ = nullptr;
-        if (!desktopText_) return;
-        placed_.push_back({CF_UNICODETEXT, textBlock(*desktopText_)});
+        if (!text) return;
+        // Kept as it came: a reader of either text format has its block made
+        // from it on request, and nothing else copies it.
+        takenText_ = std::make_shared<const WideString>(std::move(*text));
+        placed_.push_back({CF_UNICODETEXT, nullptr});
         addLocaleToText();
     }
 
@@ -260,27 +311,46 @@ private:
         return nullptr;
     }
 
-    // The placed format another one is made from.
-    HANDLE sourceOf(UINT format) const {
-        if (format == CF_UNICODETEXT) return placedData(CF_TEXT);
-        if (format == CF_TEXT) return placedData(CF_UNICODETEXT);
-        return nullptr;
+    // The format another one is made from, when that one is placed.
+    static UINT sourceFormatOf(UINT format) {
+        if (format == CF_UNICODETEXT) return CF_TEXT;
+        if (format == CF_TEXT) return CF_UNICODETEXT;
+        return 0;
     }
+
+    // The desktop's text as readers of a block see it.
+    std::u16string_view takenTextBeforeZero() const { return beforeZero(std::u16string_view(*takenText_)); }
+
+    bool textTakenFromDesktop() const { return isPlaced(CF_UNICODETEXT) && !placedData(CF_UNICODETEXT); }
 
     // Windows converts between the two through the ANSI code page.
     HANDLE makeFormat(UINT format) const {
-        HANDLE source = sourceOf(format);
+        if (!isPlaced(sourceFormatOf(format))) return nullptr;
+        if (format == CF_TEXT && textTakenFromDesktop()) return ansiBlockOf(takenTextBeforeZero());
+        HANDLE source = placedData(sourceFormatOf(format));
         if (!source) return nullptr;
         return format == CF_UNICODETEXT ? wideBlockFromAnsi(source) : ansiBlockFromWide(source);
     }
 
-    std::optional<WideString> text() const {
-        if (HANDLE wide = placedData(CF_UNICODETEXT)) return readText<WideString>(wide);
-        if (HANDLE ansi = placedData(CF_TEXT)) {
-            std::optional<AnsiString> text = readText<AnsiString>(ansi);
-            if (text) return AnsiToWide(*text);
-        }
-        return std::nullopt;
+    // The text the formats hold, as the desktop is offered it: the Unicode
+    // text when placed, else the ANSI text; null when neither is there or its
+    // block cannot be read.
+    std::shared_ptr<const ClipboardText> text() const {
+        if (textTakenFromDesktop())
+            return std::make_shared<const ClipboardText>(takenText_, takenTextBeforeZero());
+        if (HANDLE wide = placedData(CF_UNICODETEXT)) return sharedText<WideChar>(wide);
+        if (HANDLE ansi = placedData(CF_TEXT)) return sharedText<AnsiChar>(ansi);
+        return nullptr;
+    }
+
+    // Whether `desktop` is the text last exchanged with the desktop, which
+    // the formats hold while that is known: the program's own text coming
+    // back is no change.
+    bool holdsText(const std::optional<WideString>& desktop) const {
+        if (textTakenFromDesktop()) return desktop && *desktop == *takenText_;
+        const std::shared_ptr<const ClipboardText> held = text();
+        if (!held || !desktop) return !held && !desktop;
+        return *held == *desktop;
     }
 
     void addLocaleToText() {
@@ -290,15 +360,14 @@ private:
         }
     }
 
+    // The desktop is offered the text where it lies, without a copy.
     void giveTextToDesktop() {
-        std::optional<WideString> current = text();
-        if (current)
-            system().SetText(*current);
+        if (std::shared_ptr<const ClipboardText> current = text())
+            system().OfferText(std::move(current));
         else
             system().Clear();
         desktopTextKnown_ = true;
         desktopChange_ = system().ChangeCount();
-        desktopText_ = std::move(current);
     }
 
     void forgetMadeFormats() {
@@ -312,6 +381,7 @@ private:
         for (const PlacedFormat& placed : placed_)
             freeFormatData(placed.format, placed.data);
         placed_.clear();
+        takenText_.reset();
     }
 
     bool open_ = false;
@@ -324,7 +394,8 @@ private:
     std::shared_ptr<SystemClipboard> system_;
     bool desktopTextKnown_ = false;
     std::optional<std::uint64_t> desktopChange_;
-    std::optional<WideString> desktopText_;
+    // The text taken from the desktop while the formats hold it.
+    std::shared_ptr<const WideString> takenText_;
     std::vector<WideString> formatKeys_;
 };
 
@@ -356,6 +427,28 @@ UINT registerFormat(const WideString& name) {
 }
 
 } // namespace
+
+ClipboardText::ClipboardText(WideString text) : isAnsi_(false) {
+    auto owned = std::make_shared<const WideString>(std::move(text));
+    wide_ = *owned;
+    owner_ = std::move(owned);
+}
+
+WideString ClipboardText::ToWide() const {
+    WideString text;
+    ReserveInLargePages(text, isAnsi_ ? ansi_.size() : wide_.size());
+    if (isAnsi_)
+        std::transform(ansi_.begin(), ansi_.end(), std::back_inserter(text), AnsiCharToWide);
+    else
+        text.assign(wide_);
+    return text;
+}
+
+bool ClipboardText::operator==(const WideString& text) const {
+    if (!isAnsi_) return wide_ == text;
+    return std::equal(ansi_.begin(), ansi_.end(), text.begin(), text.end(),
+                      [](AnsiChar byte, WideChar unit) { return AnsiCharToWide(byte) == unit; });
+}
 
 BOOL OpenClipboard(HWND newOwner) {
     ClipboardState& state = clipboard();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
@@ -52,6 +53,37 @@ HWND GetOpenClipboardWindow();
 UINT RegisterClipboardFormatA(LPCSTR name);
 UINT RegisterClipboardFormatW(LPCWSTR name);
 
+// The program's clipboard text as the desktop is offered it: the bytes of a
+// placed CF_TEXT (the ANSI code page) or the units of a placed CF_UNICODETEXT
+// up to their first zero, read where the clipboard keeps them (a block the
+// clipboard frees later stays alive for the text), or a text taken from the
+// desktop. Nothing is copied or converted when the text is offered: the
+// desktop converts it to the form it needs when another program asks.
+class ClipboardText {
+public:
+    // `owner` keeps the memory of the units alive.
+    ClipboardText(std::shared_ptr<const void> owner, std::string_view ansi)
+        : owner_(std::move(owner)), ansi_(ansi), isAnsi_(true) {}
+    ClipboardText(std::shared_ptr<const void> owner, std::u16string_view wide)
+        : owner_(std::move(owner)), wide_(wide), isAnsi_(false) {}
+    explicit ClipboardText(WideString text);
+
+    bool IsAnsi() const { return isAnsi_; }
+    // The bytes when IsAnsi, else the UTF-16 units.
+    std::string_view Ansi() const { return ansi_; }
+    std::u16string_view Wide() const { return wide_; }
+    bool Empty() const { return isAnsi_ ? ansi_.empty() : wide_.empty(); }
+    // The text in UTF-16, made from the ANSI code page where needed.
+    WideString ToWide() const;
+    bool operator==(const WideString& text) const;
+
+private:
+    std::shared_ptr<const void> owner_;
+    std::string_view ansi_;
+    std::u16string_view wide_;
+    bool isAnsi_;
+};
+
 // The desktop's clipboard text. GetText must give back what SetText stored
 // until another program changes it: a different text means the desktop's
 // clipboard changed, and the next opening (or availability question) takes
@@ -61,14 +93,19 @@ public:
     virtual ~SystemClipboard() = default;
     // Nothing when the desktop's clipboard holds no text.
     virtual std::optional<WideString> GetText() = 0;
-    // A number that moves whenever the desktop's clipboard changes, the
-    // program's own SetText and Clear included, as the system's clipboard
-    // sequence number does. While it stands still the desktop's text is not
+    // A number that moves whenever the desktop's clipboard changes, as the
+    // system's clipboard sequence number does; the program's own SetText,
+    // OfferText and Clear may move it or not, the desktop then holding what
+    // the program gave it. While it stands still the desktop's text is not
     // fetched again, which for a large text is most of a paste's time.
     // Nothing where the desktop cannot tell cheaply: the text is fetched and
     // compared at each opening and availability question then.
     virtual std::optional<std::uint64_t> ChangeCount() { return std::nullopt; }
     virtual void SetText(const WideString& text) = 0;
+    // The program's text, for a desktop that converts it only when another
+    // program asks for it; GetText gives it back as SetText(text->ToWide())
+    // would have stored it, which is what this does unless overridden.
+    virtual void OfferText(std::shared_ptr<const ClipboardText> text) { SetText(text->ToWide()); }
     // The program placed formats without text.
     virtual void Clear() = 0;
     // Text the user has just selected, for desktops that paste it with the

@@ -2,8 +2,10 @@
 // foreign handle is reported instead of being followed.
 #include "platform/win/GlobalMemory.h"
 
+#include "platform/core/ProcessMemory.h"
 #include "platform/win/LastError.h"
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -12,7 +14,8 @@
 namespace {
 
 struct Block {
-    std::unique_ptr<std::byte[]> data;
+    // Shared with the readers GlobalShare gave it to.
+    std::shared_ptr<std::byte> data;
     SIZE_T size = 0;
     bool moveable = false;
     unsigned lockCount = 0;
@@ -58,11 +61,27 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     block.moveable = (flags & GMEM_MOVEABLE) != 0;
     block.size = bytes;
     if (bytes > 0 || !block.moveable) {
-        // A fixed block of 0 bytes still needs an address of its own.
-        block.data.reset(new (std::nothrow) std::byte[bytes == 0 ? 1 : bytes]());
-        if (!block.data) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
+        // A fixed block of 0 bytes still needs an address of its own. Fresh
+        // memory from the system is zero already, which calloc knows: a large
+        // block is not written twice, nor a block its caller fills.
+        // A large block (a long text on the clipboard) is mapped apart in
+        // large pages, zero from the start, and given back whole when freed.
+        const SIZE_T allocated = bytes == 0 ? 1 : bytes;
+        if (allocated >= LargeBlock) {
+            try {
+                block.data.reset(static_cast<std::byte*>(MapZeroedBlock(allocated)),
+                                 [allocated](std::byte* data) { UnmapZeroedBlock(data, allocated); });
+            } catch (const std::bad_alloc&) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+        } else {
+            void* memory = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(1, allocated) : std::malloc(allocated);
+            if (!memory) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+            block.data.reset(static_cast<std::byte*>(memory), [](std::byte* data) { std::free(data); });
         }
     }
     BlockTable& table = blockTable();
@@ -104,6 +123,13 @@ SIZE_T GlobalSize(HGLOBAL memory) {
     std::lock_guard lock(table.mutex);
     Block* block = findBlock(table, memory);
     return block ? block->size : 0;
+}
+
+std::shared_ptr<const std::byte> GlobalShare(HGLOBAL memory) {
+    BlockTable& table = blockTable();
+    std::lock_guard lock(table.mutex);
+    Block* block = findBlock(table, memory);
+    return block ? block->data : nullptr;
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory) {

@@ -6,6 +6,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
 
 using SIZE_T = std::size_t;
 using HGLOBAL = HANDLE;
@@ -18,8 +19,10 @@ constexpr UINT GMEM_DDESHARE = GMEM_SHARE;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
-// Contents start zeroed whatever the flags. A movable block of 0 bytes is a
-// discarded block: it has a handle but GlobalLock gives no memory.
+// Contents start zeroed with GMEM_ZEROINIT (GHND, GPTR); without it they are
+// undefined, as on Windows, for a caller that fills the block anyway. A
+// movable block of 0 bytes is a discarded block: it has a handle but
+// GlobalLock gives no memory.
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 // The block's memory, counting one more lock for a movable block.
 LPVOID GlobalLock(HGLOBAL memory);
@@ -30,3 +33,10 @@ BOOL GlobalUnlock(HGLOBAL memory);
 SIZE_T GlobalSize(HGLOBAL memory);
 // Null on success (locked blocks are freed too); the handle itself on failure.
 HGLOBAL GlobalFree(HGLOBAL memory);
+
+// Not in Windows: the block's memory kept alive for as long as the pointer
+// is, after GlobalFree too, for a reader that keeps what a block held without
+// copying it (the clipboard's text offered to the desktop). Nobody writes
+// into a block once the clipboard has it. Null for an unknown handle
+// (ERROR_INVALID_HANDLE) or a discarded block.
+std::shared_ptr<const std::byte> GlobalShare(HGLOBAL memory);

@@ -46,13 +46,65 @@ GtkClipboard* clipboard() {
     return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
 }
 
-void provideNothing(GtkClipboard*, GtkSelectionData*, guint, gpointer) {}
-void forgetNothing(GtkClipboard*, gpointer) {}
+// What the program put on the clipboard, rendered when first asked for.
+struct ClipboardOffer {
+    std::function<std::string()> render;
+    std::optional<std::string> rendered;
+};
+
+// The offer the clipboard holds; null once another program took it.
+ClipboardOffer* heldOffer = nullptr;
+
+void provideOffer(GtkClipboard*, GtkSelectionData* selection, guint, gpointer data) {
+    auto* offer = static_cast<ClipboardOffer*>(data);
+    if (!offer->render) return;
+    if (!offer->rendered) offer->rendered = offer->render();
+    gtk_selection_data_set_text(selection, offer->rendered->data(),
+                                static_cast<gint>(offer->rendered->size()));
+}
+
+void forgetOffer(GtkClipboard*, gpointer data) {
+    auto* offer = static_cast<ClipboardOffer*>(data);
+    if (heldOffer == offer) heldOffer = nullptr;
+    delete offer;
+}
 
 std::uint64_t clipboardChanges = 0;
 
+// The server reports the program's own offers as well, after the offer is
+// made: the clipboard holding it then, they are no change. Another program
+// taking the clipboard ends the offer (GTK is told before the server's
+// report of the change comes), and that change counts.
 void countClipboardChange(GtkClipboard*, GdkEvent*, gpointer) {
-    ++clipboardChanges;
+    if (!heldOffer) ++clipboardChanges;
+}
+
+GdkAtom utf8Atom() {
+    return gdk_atom_intern_static_string("UTF8_STRING");
+}
+
+// A clipboard request answered in a main loop of its own, as GTK's waits do.
+struct TextRequest {
+    GMainLoop* loop = nullptr;
+    const std::function<bool(std::string_view)>* read = nullptr;
+    bool taken = false;
+};
+
+std::string_view beforeNul(std::string_view text) {
+    return text.substr(0, std::min(text.find('\0'), text.size()));
+}
+
+// The UTF-8 text is read where GTK received it, without GTK's copies.
+void receiveUtf8(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
+    auto* request = static_cast<TextRequest*>(data);
+    const gint length = gtk_selection_data_get_length(selection);
+    if (length >= 0 && gtk_selection_data_get_data_type(selection) == utf8Atom() &&
+        gtk_selection_data_get_format(selection) == 8) {
+        const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(selection));
+        request->taken =
+            (*request->read)(beforeNul(std::string_view(bytes, static_cast<std::size_t>(length))));
+    }
+    g_main_loop_quit(request->loop);
 }
 
 // Watched from the first question on: that question finds the count unlike
@@ -144,9 +196,9 @@ void readX11Screen(GdkDisplay* display, const GdkRectangle& area, std::uint32_t*
                    std::ptrdiff_t rowStride) {
     Display* server = gdk_x11_display_get_xdisplay(display);
     gdk_x11_display_error_trap_push(display);
-    XImage* image = XGetImage(server, gdk_x11_window_get_xid(gdk_get_default_root_window()), area.x, area.y,
-                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(server, gdk_x11_window_get_xid(gdk_get_default_root_window()), area.x, area.y,
+                  static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     gdk_x11_display_error_trap_pop_ignored(display);
     if (!image) return;
     if (IsHostOrder0RGB(*image))
@@ -158,10 +210,9 @@ void readX11Screen(GdkDisplay* display, const GdkRectangle& area, std::uint32_t*
 
 // Where the display is not an X server, GDK's own reading serves.
 void readScreenThroughCairo(const GdkRectangle& area, std::uint32_t* start, std::ptrdiff_t rowStride) {
-    cairo_surface_t* target =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(start), CAIRO_FORMAT_RGB24,
-                                            area.width, area.height,
-                                            static_cast<int>(rowStride * sizeof(std::uint32_t)));
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(start), CAIRO_FORMAT_RGB24, area.width, area.height,
+        static_cast<int>(rowStride * sizeof(std::uint32_t)));
     cairo_t* painter = cairo_create(target);
     gdk_cairo_set_source_window(painter, gdk_get_default_root_window(), -area.x, -area.y);
     cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
@@ -284,12 +335,32 @@ void RunOnDesktopThread(std::function<void()> work) {
     g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, runWork, owned, deleteWork);
 }
 
-void SetDesktopClipboardText(const std::optional<std::string>& text) {
-    if (text) {
-        gtk_clipboard_set_text(clipboard(), text->c_str(), static_cast<gint>(text->size()));
-        return;
+void OfferDesktopClipboardText(std::function<std::string()> render) {
+    auto* offer = new ClipboardOffer{std::move(render), std::nullopt};
+    GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+    // GTK takes the clipboard only with some target: with no text, one that
+    // no program asks for, and that is never given.
+    if (offer->render)
+        gtk_target_list_add_text_targets(list, 0);
+    else
+        gtk_target_list_add(list, gdk_atom_intern_static_string("QUORVANE_NO_TEXT"), 0, 0);
+    gint count = 0;
+    GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
+    gtk_target_list_unref(list);
+    // Taking the clipboard from an offer of our own ends that one first.
+    if (gtk_clipboard_set_with_data(clipboard(), targets, static_cast<guint>(count), provideOffer,
+                                    forgetOffer, offer)) {
+        heldOffer = offer;
+        // A clipboard manager may keep the text once the program has ended.
+        if (offer->render) gtk_clipboard_set_can_store(clipboard(), nullptr, 0);
+    } else {
+        delete offer;
     }
-    gtk_clipboard_set_with_data(clipboard(), nullptr, 0, provideNothing, forgetNothing, nullptr);
+    gtk_target_table_free(targets, count);
+}
+
+bool DesktopClipboardIsOurs() {
+    return heldOffer != nullptr;
 }
 
 void SetDesktopSelectionText(const std::string& text) {
@@ -297,12 +368,20 @@ void SetDesktopSelectionText(const std::string& text) {
                            static_cast<gint>(text.size()));
 }
 
-std::optional<std::string> DesktopClipboardText() {
+bool ReadDesktopClipboardText(const std::function<bool(std::string_view utf8)>& read) {
+    TextRequest request;
+    request.read = &read;
+    request.loop = g_main_loop_new(nullptr, TRUE);
+    gtk_clipboard_request_contents(clipboard(), utf8Atom(), receiveUtf8, &request);
+    if (g_main_loop_is_running(request.loop)) g_main_loop_run(request.loop);
+    g_main_loop_unref(request.loop);
+    if (request.taken) return true;
+    // Not offered as UTF-8, or not well-formed: GTK asks for the other forms.
     gchar* text = gtk_clipboard_wait_for_text(clipboard());
-    if (!text) return std::nullopt;
-    std::string result(text);
+    if (!text) return false;
+    read(text);
     g_free(text);
-    return result;
+    return true;
 }
 
 std::optional<std::uint64_t> DesktopClipboardChanges() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Opens the display the environment names; false when there is none. The
@@ -39,13 +40,23 @@ void RunOnDesktopThread(std::function<void()> work);
 // so far, the pixels of the frames drawn among them; desktop thread.
 void SyncWithDesktop();
 
-// The clipboard's text in UTF-8; setting no text takes the clipboard over
-// with nothing on it, so the desktop's last text is gone too.
-void SetDesktopClipboardText(const std::optional<std::string>& text);
-std::optional<std::string> DesktopClipboardText();
-// How many times the clipboard has changed hands since this was first asked,
-// the program's own copies among them; none where the display does not tell
-// (an X server reports it through its fixes extension).
+// Takes the clipboard over with text that `render` gives in UTF-8 when
+// another program first asks for it (on the desktop thread; the text is kept
+// from then on while the clipboard is ours), so that taking it costs nothing
+// however long the text. No `render` takes it over with nothing on it, so
+// the desktop's last text is gone too.
+void OfferDesktopClipboardText(std::function<std::string()> render);
+// Whether the clipboard still holds the last offer made above.
+bool DesktopClipboardIsOurs();
+// Hands `read` the clipboard's text in UTF-8, up to its first NUL, where the
+// transfer left it; `read` may turn it down (ill-formed UTF-8), and the text
+// is then asked for in the other forms GTK knows and handed over again.
+// False when the clipboard holds no text.
+bool ReadDesktopClipboardText(const std::function<bool(std::string_view utf8)>& read);
+// How many times another program has taken the clipboard since this was
+// first asked (the program's own offers are no change: the clipboard holds
+// what the program gave it); none where the display does not tell (an X
+// server reports it through its fixes extension).
 std::optional<std::uint64_t> DesktopClipboardChanges();
 // The primary selection's text in UTF-8 (pasted elsewhere with the middle button).
 void SetDesktopSelectionText(const std::string& text);

@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/CodePages.h"
 #include "platform/win/Bitmaps.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/FontFace.h"
@@ -788,13 +789,20 @@ void GtkBackend::RemoveWebView(GtkWebView& view) {
 // ---- Clipboard ----
 
 void GtkBackend::SetClipboardText(const WideString& text) {
+    OfferClipboardText(std::make_shared<const ::ClipboardText>(text));
+}
+
+// The desktop takes the text at once and has it converted only when another
+// program asks for it: a copy returns at once however long the text.
+void GtkBackend::OfferClipboardText(std::shared_ptr<const ::ClipboardText> text) {
+    if (text->Empty()) text = nullptr;
     {
         std::lock_guard lock(clipboardMutex_);
-        lastClipboardText_ = text.empty() ? std::nullopt : std::optional<WideString>(text);
+        offeredText_ = text;
     }
-    std::optional<std::string> utf8 =
-        text.empty() ? std::nullopt : std::optional<std::string>(UTF8Encode(ToDesktopLineEnds(text)));
-    onDesktopThread([utf8] { SetDesktopClipboardText(utf8); });
+    std::function<std::string()> render;
+    if (text) render = [text] { return ToDesktopUtf8(*text); };
+    onDesktopThread([render] { OfferDesktopClipboardText(render); });
 }
 
 void GtkBackend::SetSelectionText(const WideString& text) {
@@ -802,29 +810,36 @@ void GtkBackend::SetSelectionText(const WideString& text) {
     onDesktopThread([utf8] { SetDesktopSelectionText(utf8); });
 }
 
-// Off the desktop thread the desktop cannot be asked; the text last seen serves.
-// The desktop holding what we offered means the text is still ours, line ends and all.
+// Off the desktop thread the desktop cannot be asked: the program's own text
+// serves, and the change count last reported there keeps the clipboard from
+// asking at all. The desktop holding what we offered means the text is still
+// ours, line ends and all, be it our offer or another program's copy of it.
 std::optional<WideString> GtkBackend::ClipboardText() {
-    if (OnDesktopThread()) {
-        std::optional<std::string> text = DesktopClipboardText();
-        std::optional<WideString> desktopText =
-            text ? std::optional<WideString>(UTF8Decode(*text)) : std::nullopt;
+    std::shared_ptr<const ::ClipboardText> offered;
+    {
         std::lock_guard lock(clipboardMutex_);
-        const bool stillOurs =
-            desktopText && lastClipboardText_ && *desktopText == ToDesktopLineEnds(*lastClipboardText_);
-        if (!stillOurs)
-            lastClipboardText_ =
-                desktopText ? std::optional<WideString>(FromDesktopLineEnds(*desktopText)) : std::nullopt;
+        offered = offeredText_;
     }
-    std::lock_guard lock(clipboardMutex_);
-    return lastClipboardText_;
+    const auto ours = [&] { return offered ? std::optional<WideString>(offered->ToWide()) : std::nullopt; };
+    if (!OnDesktopThread() || DesktopClipboardIsOurs()) return ours();
+    std::optional<WideString> text;
+    bool stillOurs = false;
+    const bool any = ReadDesktopClipboardText([&](std::string_view utf8) {
+        stillOurs = offered && IsDesktopFormOf(*offered, utf8);
+        text = stillOurs ? ours() : FromDesktopUtf8(utf8);
+        return text.has_value();
+    });
+    if (!any || !stillOurs) {
+        std::lock_guard lock(clipboardMutex_);
+        offeredText_ = nullptr;
+    }
+    return any ? std::move(text) : std::nullopt;
 }
 
-// Off the desktop thread ClipboardText gives the text last seen, not the
-// desktop's: a count taken there would pass a change by unfetched.
 std::optional<std::uint64_t> GtkBackend::ClipboardChangeCount() {
-    if (!OnDesktopThread()) return std::nullopt;
-    return DesktopClipboardChanges();
+    std::lock_guard lock(clipboardMutex_);
+    if (OnDesktopThread()) reportedChanges_ = DesktopClipboardChanges();
+    return reportedChanges_;
 }
 
 // ---- Screen and pointer ----

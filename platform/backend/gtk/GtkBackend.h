@@ -53,6 +53,7 @@ public:
     void WaitForEvents(DWORD timeout) override;
     void Wake() override;
     void SetClipboardText(const WideString& text) override;
+    void OfferClipboardText(std::shared_ptr<const ::ClipboardText> text) override;
     std::optional<WideString> ClipboardText() override;
     std::optional<std::uint64_t> ClipboardChangeCount() override;
     void SetSelectionText(const WideString& text) override;
@@ -137,7 +138,11 @@ private:
     std::shared_ptr<DesktopCursor> cursor_;
     SIZE screen_{};
     std::mutex clipboardMutex_;
-    std::optional<WideString> lastClipboardText_;
+    // The program's last text offered to the desktop, until the desktop
+    // gives another; null for none.
+    std::shared_ptr<const ::ClipboardText> offeredText_;
+    // The change count last reported on the desktop thread.
+    std::optional<std::uint64_t> reportedChanges_;
 
     HWND eventsWindow_ = nullptr;
     std::mutex postedMutex_;

@@ -267,3 +267,95 @@ TEST(GlobalMemory, FixedAndEmptyBlocks) {
     EXPECT_EQ(GetLastError(), ERROR_DISCARDED);
     GlobalFree(empty);
 }
+
+// A text taken from the desktop is kept as it came: each text format gets its
+// block when asked for, the ANSI one straight from the text, both up to the
+// text's first NUL as a reader of a block sees it, and the unchanged text
+// fetched again is no change.
+TEST_F(CountedClipboardTest, TheDesktopsTextGivesEachFormatItsBlockWhenAskedFor) {
+    const UINT format = RegisterClipboardFormatA("Editor Block");
+    const WideString copied = WideString(u"caf\u00E9 \u20AC \U0001F600\r\nline") + u'\0' + u"after the NUL";
+    desktop->copyElsewhere(copied);
+    ASSERT_TRUE(OpenClipboard(Window));
+    EXPECT_EQ(formatsInOrder(), (std::vector<UINT>{CF_UNICODETEXT, CF_LOCALE, CF_TEXT}));
+    EXPECT_EQ(clipboardText<std::string>(CF_TEXT), "caf\xE9 \x80 ?\r\nline");
+    EXPECT_EQ(clipboardText<std::u16string>(CF_UNICODETEXT), u"caf\u00E9 \u20AC \U0001F600\r\nline");
+    HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
+    EXPECT_EQ(GlobalSize(unicode), (copied.find(u'\0') + 1) * sizeof(WideChar));
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), unicode);
+    SetClipboardData(format, textBlock(std::string("\x02private")));
+    CloseClipboard();
+    // Closing after the change gives the desktop the text up to its NUL.
+    EXPECT_EQ(desktop->text, u"caf\u00E9 \u20AC \U0001F600\r\nline");
+
+    ++desktop->changes;
+    EXPECT_TRUE(IsClipboardFormatAvailable(format)) << "the program's own text coming back is no change";
+    desktop->copyElsewhere(copied);
+    EXPECT_FALSE(IsClipboardFormatAvailable(format));
+}
+
+// The text offered to a desktop that converts it only when asked is the
+// placed block's, kept alive by the offer after the clipboard let go of it.
+TEST(ClipboardOffer, TheOfferedTextOutlivesItsBlock) {
+    class OfferedDesktop : public SystemClipboard {
+    public:
+        std::optional<WideString> GetText() override { return offered ? offered->ToWide() : text; }
+        void SetText(const WideString& newText) override { text = newText; }
+        void OfferText(std::shared_ptr<const ClipboardText> newText) override {
+            offered = std::move(newText);
+        }
+        void Clear() override {
+            offered.reset();
+            text.reset();
+        }
+        std::shared_ptr<const ClipboardText> offered;
+        std::optional<WideString> text;
+    };
+    auto desktop = std::make_shared<OfferedDesktop>();
+    SetSystemClipboard(desktop);
+    const std::string ansi = std::string(3 << 20, 'a') + "\xE9\r\n\x80";
+    ASSERT_TRUE(OpenClipboard(Window));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, textBlock(ansi));
+    CloseClipboard();
+    ASSERT_NE(desktop->offered, nullptr);
+    ASSERT_TRUE(desktop->offered->IsAnsi());
+    EXPECT_EQ(desktop->offered->Ansi(), ansi);
+    EXPECT_FALSE(desktop->text.has_value()) << "nothing was converted";
+
+    EXPECT_EQ(desktop->GetText(), AnsiToWide(ansi));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT)) << "the program's own text is no change";
+
+    const std::shared_ptr<const ClipboardText> kept = desktop->offered;
+    ASSERT_TRUE(OpenClipboard(Window));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(desktop->offered, nullptr);
+    EXPECT_EQ(kept->Ansi(), ansi);
+    SetSystemClipboard(nullptr);
+}
+
+TEST(GlobalMemory, ZeroedOnlyWhenAskedAndLargeBlocksToo) {
+    for (const SIZE_T bytes : {SIZE_T{64}, SIZE_T{3} << 20}) {
+        SCOPED_TRACE(bytes);
+        HGLOBAL zeroed = GlobalAlloc(GHND, bytes);
+        auto* memory = static_cast<BYTE*>(GlobalLock(zeroed));
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(GlobalSize(zeroed), bytes);
+        EXPECT_EQ(std::count(memory, memory + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+        std::fill(memory, memory + bytes, BYTE{7});
+        GlobalUnlock(zeroed);
+        // Shared memory stays readable once the block is freed.
+        std::shared_ptr<const std::byte> shared = GlobalShare(zeroed);
+        EXPECT_EQ(GlobalFree(zeroed), nullptr);
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(static_cast<BYTE>(shared.get()[bytes - 1]), 7);
+        EXPECT_EQ(GlobalShare(zeroed), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+        HGLOBAL filled = GlobalAlloc(GMEM_FIXED, bytes);
+        ASSERT_NE(filled, nullptr);
+        static_cast<BYTE*>(filled)[bytes - 1] = 1;
+        EXPECT_EQ(GlobalFree(filled), nullptr);
+    }
+}
