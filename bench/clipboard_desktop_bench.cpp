@@ -133,23 +133,7 @@ std::string desktopLines(std::size_t megabytes, int variant) {
 std::optional<double> secondsOfQuietRun(const std::string& display,
                                         const std::vector<std::string>& arguments) {
     const auto started = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int quiet = open("/dev/null", O_RDWR);
-        dup2(quiet, STDIN_FILENO);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        setenv("DISPLAY", display.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& each : arguments)
-            argv.push_back(const_cast<char*>(each.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (!RunOnDisplay(display, arguments, {}, false)) return std::nullopt;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
@@ -217,18 +201,25 @@ struct DesktopEditor {
     }
 };
 
-// ---- A paste of another program's copy ----
-
-void BM_PasteCopiedByAnotherClient(benchmark::State& state) {
+// Whether the private X server, xclip and xdotool are there; when one is
+// not, the benchmark is skipped with the reason.
+bool desktopToolsAreThere(benchmark::State& state) {
     if (!desktopBackend()) {
         state.SkipWithError("no private X server");
-        return;
+        return false;
     }
     for (const char* needed : {"xclip", "xdotool"})
         if (!ProgramOnPath(needed)) {
             state.SkipWithError((std::string(needed) + " is not installed").c_str());
-            return;
+            return false;
         }
+    return true;
+}
+
+// ---- A paste of another program's copy ----
+
+void BM_PasteCopiedByAnotherClient(benchmark::State& state) {
+    if (!desktopToolsAreThere(state)) return;
     const std::string& display = sharedServer()->Display();
     DesktopEditor editor;
     if (!editor.focused) {
@@ -285,15 +276,7 @@ BENCHMARK(BM_PasteCopiedByAnotherClient)
 // ---- A copy to the desktop ----
 
 void BM_CopyToDesktop(benchmark::State& state) {
-    if (!desktopBackend()) {
-        state.SkipWithError("no private X server");
-        return;
-    }
-    for (const char* needed : {"xclip", "xdotool"})
-        if (!ProgramOnPath(needed)) {
-            state.SkipWithError((std::string(needed) + " is not installed").c_str());
-            return;
-        }
+    if (!desktopToolsAreThere(state)) return;
     DesktopEditor editor;
     if (!editor.focused) {
         state.SkipWithError("the editor's window never took the focus");
