@@ -73,9 +73,10 @@ bool placeOnClipboard(UINT Format, const AnsiString& Bytes, std::string_view Pre
         GlobalFree(memory);
         return false;
     }
-    std::memcpy(target, Prefix.data(), Prefix.size());
-    std::memcpy(target + Prefix.size(), Bytes.data(), Bytes.size());
-    target[Prefix.size() + Bytes.size()] = '\0';
+    // std::copy, not memcpy: an empty prefix may have no address at all.
+    char* end = std::copy(Prefix.begin(), Prefix.end(), target);
+    end = std::copy(Bytes.begin(), Bytes.end(), end);
+    *end = '\0';
     GlobalUnlock(memory);
     if (SetClipboardData(Format, memory) == nullptr) {
         // The clipboard took no ownership of a block it refused.
